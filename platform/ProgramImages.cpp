@@ -66,7 +66,6 @@ private:
 
 class TDeferringStyle : public QProxyStyle {
 public:
-    explicit TDeferringStyle(const QString &key) : QProxyStyle(key) {}
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override
     {
@@ -80,15 +79,23 @@ public:
 
 QPixmap ProgramImages::Icon()
 {
-    QImageReader reader(QStringLiteral(":/tavi/MAINICON.xpm"), "xpm");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    // Read once: the window icon and the about box show the same image.
+    static const QImage image = [] {
+        QImageReader reader(QStringLiteral(":/tavi/MAINICON.xpm"), "xpm");
+        reader.setAutoDetectImageFormat(false);
+        return reader.read();
+    }();
+    return QPixmap::fromImage(image);
 }
 
 void ProgramImages::DeferExtensionIcons()
 {
-    // The style Qt picked (desktop, -style or QT_STYLE_OVERRIDE), made again by name.
-    const QStyle *current = QApplication::style();
-    if (!dynamic_cast<const TDeferringStyle *>(current))
-        QApplication::setStyle(new TDeferringStyle(current->name()));
+    // Wraps the style Qt picked (desktop, -style or QT_STYLE_OVERRIDE), which the
+    // wrapper takes over, so that setting it deletes nothing.
+    QStyle *current = QApplication::style();
+    if (dynamic_cast<TDeferringStyle *>(current))
+        return;
+    auto *style = new TDeferringStyle;
+    style->setBaseStyle(current);
+    QApplication::setStyle(style);
 }
