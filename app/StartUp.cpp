@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Desktop.h"
+#include "ProgramImages.h"
 #include "Windows.h"
 
 #include <QIcon>
@@ -9,7 +10,8 @@
 void CreateWindows()
 {
     Application::SetTitle(QStringLiteral("Tavi"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavi/MAINICON.xpm")));
+    QApplication::setWindowIcon(QIcon(ProgramImages::Icon()));
+    ProgramImages::DeferExtensionIcons();
     // Docks and Wayland compositors find the menu entry, its name and icon by this.
     QGuiApplication::setDesktopFileName(QStringLiteral("tavi"));
     // All three windows belong to the application, none to another window, so any

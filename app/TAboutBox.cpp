@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 #include "Forms.h"
 #include "InstalledData.h"
+#include "ProgramImages.h"
 #include "ReadFile.h"
 #include "Texts.h"
 
@@ -70,6 +71,7 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     DesignFonts::PrepareForm(this);
     setupUi(this);
     DesignFonts::Apply(this);
+    ProgramIcon->setPixmap(ProgramImages::Icon());
     // A dialog frame: no icon of its own in the title bar.
     QPixmap none(16, 16);
     none.fill(Qt::transparent);

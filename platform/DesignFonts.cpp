@@ -3,6 +3,7 @@
 #include "ClassicLook.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -44,11 +45,36 @@ static void ApplyOne(QWidget *w)
                 p.setColor(group, role, c);
         w->setPalette(p);
     }
-    // The substituted fonts stand a pixel or two taller than the designed ones: a
-    // label grows down to its font's line height, so descenders are not cut off.
-    if (qobject_cast<QLabel *>(w))
-        w->resize(w->width(), qMax(w->height(), QFontMetrics(w->font()).height()));
 }
+
+// The substituted fonts stand a pixel or two taller than the designed ones: a label
+// grows down to its font's line height, so descenders are not cut off.
+static void FitLabels(QWidget *root)
+{
+    const auto labels = root->findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        label->resize(label->width(), qMax(label->height(), QFontMetrics(label->font()).height()));
+}
+
+namespace {
+
+// Fits a hidden window's labels just before it first shows: measuring a font loads
+// it, and a window that starts hidden may never need its fonts.
+class TFitOnFirstShow : public QObject {
+public:
+    explicit TFitOnFirstShow(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            FitLabels(static_cast<QWidget *>(watched));
+            deleteLater();
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 static void ApplyTree(QWidget *root)
 {
@@ -64,6 +90,10 @@ void DesignFonts::Apply(QWidget *root)
     if (root->isWindow())
         ClassicLook::Apply(root);
     ApplyTree(root);
+    if (root->isWindow() && !root->isVisible())
+        new TFitOnFirstShow(root);
+    else
+        FitLabels(root);
 }
 
 void DesignFonts::PrepareForm(QWidget *form)

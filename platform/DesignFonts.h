@@ -6,8 +6,8 @@
 //   fontStyle  "bold italic" (any of bold, italic; empty for regular)
 //   fontColor  "#008000"    (text colour)
 // A widget without them keeps its parent's font, as the layouts expect. A label
-// sizes itself to its text: at least as tall as its font's line height, growing
-// downwards only, so that no other control moves.
+// is at least as tall as its font's line height, growing downwards only, so that
+// no other control moves; a window that is hidden gets this as it first shows.
 class QWidget;
 
 namespace DesignFonts {

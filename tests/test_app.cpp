@@ -354,6 +354,8 @@ void TestApp::labelsAsTallAsTheirFont()
     Start(&help);
     int labels = 0;
     for (QWidget *window : {Form1, Form2, AboutBox}) {
+        // Fitted as the window first shows, so a window that stays hidden loads no fonts.
+        Forms::Show(window);
         const auto all = window->findChildren<QLabel *>();
         for (QLabel *label : all) {
             if (label->window() != window)

@@ -5,6 +5,7 @@
 #include "Desktop.h"
 #include "Exceptions.h"
 #include "LineText.h"
+#include "ProgramImages.h"
 #include "ReadFile.h"
 #include "ScriptedDialogs.h"
 #include "Texts.h"
@@ -14,6 +15,9 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QPushButton>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <stdexcept>
 #include <type_traits>
@@ -39,6 +43,8 @@ private slots:
     void readFileRefusesWhatIsNotARegularFile();
     void fileDialogFilters_data();
     void fileDialogFilters();
+    void styleIconsDrawAsBefore_data();
+    void styleIconsDrawAsBefore();
     void designedPlaceOnScreens_data();
     void designedPlaceOnScreens();
 };
@@ -423,6 +429,36 @@ void TestPlatform::fileDialogFilters()
         SetUpFileDialog(again, settings);
         QCOMPARE(ChosenFilterIndex(again), 2);
     }
+}
+
+void TestPlatform::styleIconsDrawAsBefore_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("extension, horizontal") << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QTest::newRow("extension, vertical") << int(QStyle::SP_ToolBarVerticalExtensionButton);
+    QTest::newRow("message box stop") << int(QStyle::SP_MessageBoxCritical);
+}
+
+void TestPlatform::styleIconsDrawAsBefore()
+{
+    // Icons loaded on first use, and the rest passed on, draw what the style drew.
+    QFETCH(int, which);
+    const auto sp = QStyle::StandardPixmap(which);
+    const auto *proxy = qobject_cast<const QProxyStyle *>(QApplication::style());
+    const QString name = (proxy ? proxy->baseStyle() : QApplication::style())->name();
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
+    QVERIFY(plain);
+    ProgramImages::DeferExtensionIcons();
+    ProgramImages::DeferExtensionIcons(); // once is enough; a second call changes nothing
+    const QIcon icon = QApplication::style()->standardIcon(sp);
+    QVERIFY(!icon.isNull());
+    for (const int size : {16, 32}) {
+        const QImage shown = icon.pixmap(size).toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown, plain->standardIcon(sp).pixmap(size).toImage());
+    }
+    QCOMPARE(QIcon(icon).pixmap(16).toImage(), icon.pixmap(16).toImage()); // a copy too
+    QCOMPARE(ProgramImages::Icon().size(), QSize(32, 32));
 }
 
 void TestPlatform::designedPlaceOnScreens_data()

@@ -722,6 +722,7 @@ void TestQuiz::layout()
     QFETCH(bool, bold);
     QFETCH(QColor, colour);
     TForm1 fresh; // design captions: before FormCreate
+    fresh.show(); // labels take their fonts' line height as the window first shows
     QWidget *w = fresh.findChild<QWidget *>(name);
     QVERIFY(w);
     QCOMPARE(w->parentWidget()->objectName(), parent);
