@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QPixmap>
+#include <QTextDocument>
 
 namespace {
 
@@ -95,7 +96,9 @@ void TAboutBox::FormCreate(QObject *)
     const qsizetype nul = text.indexOf('\0');
     if (nul >= 0)
         text.truncate(nul);
-    Memo1->setPlainText(ShownText(Cp932::Decode(text)));
+    // Straight into the document: the text is laid out when the box first shows,
+    // not while the program starts.
+    Memo1->document()->setPlainText(ShownText(Cp932::Decode(text)));
 }
 
 void TAboutBox::OKButtonClick(QObject *)
@@ -111,6 +114,9 @@ void TAboutBox::showEvent(QShowEvent *event)
     if (!Shown) {
         Shown = true;
         Desktop::CentreOnScreenOf(this, Form1);
+        // The text went into the document behind the box's back, which left the
+        // cursor after it: the box opens at the top of the help.
+        Memo1->moveCursor(QTextCursor::Start);
     }
     QWidget::showEvent(event);
 }

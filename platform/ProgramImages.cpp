@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QIconEngine>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
 
 namespace {
+
+#include "MAINICON.xpm"
 
 // An icon of the style's that is made on first use. Nothing asks for the pixels of
 // an extension button's icon until the button is drawn.
@@ -79,12 +81,10 @@ public:
 
 QPixmap ProgramImages::Icon()
 {
-    // Read once: the window icon and the about box show the same image.
-    static const QImage image = [] {
-        QImageReader reader(QStringLiteral(":/tavi/MAINICON.xpm"), "xpm");
-        reader.setAutoDetectImageFormat(false);
-        return reader.read();
-    }();
+    // Read once: the window icon and the about box show the same image. Built from
+    // the XPM's own lines, the image never passes Qt's image reader, which would
+    // scan the folder of image format plugins first.
+    static const QImage image(MAINICON);
     return QPixmap::fromImage(image);
 }
 

@@ -7,7 +7,7 @@ class QPixmap;
 
 namespace ProgramImages {
 
-// The program icon, MAINICON (XPM, a format Qt reads itself).
+// The program icon, MAINICON (XPM, compiled in).
 QPixmap Icon();
 
 // Has the application's style hand out the menu bars' extension button icons (the

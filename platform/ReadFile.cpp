@@ -34,12 +34,24 @@ TReadFile::~TReadFile()
     ::close(Fd);
 }
 
+// Reads up to this size are not weighed against the memory left: a process that
+// cannot spare 64 KiB could not have drawn a window, and weighing reads a handful
+// of files under /proc and /sys (the help text is read so at every start).
+static constexpr qint64 SmallRead = 64 << 10;
+
 QByteArray TReadFile::ReadAll()
 {
     // A file larger than the memory this process may still use can never be held,
     // and asking for it would only meet the out-of-memory killer halfway through.
-    const qint64 room = Headroom::Bytes();
-    if (FSize > std::numeric_limits<qsizetype>::max() / 2 || FSize > room)
+    qint64 room = -1;
+    const auto fits = [&](qint64 size) {
+        if (size <= SmallRead)
+            return true;
+        if (room < 0)
+            room = Headroom::Bytes();
+        return size <= room;
+    };
+    if (FSize > std::numeric_limits<qsizetype>::max() / 2 || !fits(FSize))
         throw EReadError::TooLarge(FPath);
     QByteArray bytes;
     try {
@@ -72,7 +84,7 @@ QByteArray TReadFile::ReadAll()
             throw EReadError();
         if (n == 0)
             break;
-        if (bytes.size() + n > room)
+        if (!fits(bytes.size() + n))
             throw EReadError::TooLarge(FPath);
         try {
             bytes.append(tail, n);

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -33,6 +35,7 @@ private slots:
     void aboutBoxCentredFirstThenWhereLeft();
     void aboutBoxOkBringsTheQuizWindowForward();
     void aboutBoxMemoTakesEnter();
+    void aboutBoxOpensAtTheTopOfTheHelp();
     void aboutBoxPanelIsEtched();
     void editorSaveReachesTheQuizThroughAFile();
     void windowsLookTheSameUnderADarkTheme_data();
@@ -243,6 +246,22 @@ void TestApp::aboutBoxMemoTakesEnter()
     QTest::keyClick(memo, Qt::Key_Return);
     QVERIFY(AboutBox->isVisible());
     QCOMPARE(memo->toPlainText(), QStringLiteral("ab\n"));
+}
+
+// A help text longer than the box: it opens on the first line, the cursor before it.
+void TestApp::aboutBoxOpensAtTheTopOfTheHelp()
+{
+    QByteArray help;
+    for (int i = 1; i <= 60; ++i)
+        help += "line " + QByteArray::number(i) + "\r\n";
+    Start(&help);
+    Forms::Show(AboutBox);
+    QVERIFY(QTest::qWaitForWindowExposed(AboutBox));
+    auto *memo = AboutForm()->findChild<QPlainTextEdit *>("Memo1");
+    QCOMPARE(memo->textCursor().position(), 0);
+    QVERIFY(memo->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    QCOMPARE(memo->cursorForPosition(QPoint(4, 4)).block().text(), QStringLiteral("line 1"));
 }
 
 void TestApp::aboutBoxPanelIsEtched()
