@@ -7,7 +7,10 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QList>
 #include <QPalette>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -58,42 +61,60 @@ static void FitLabels(QWidget *root)
 
 namespace {
 
-// Fits a hidden window's labels just before it first shows: measuring a font loads
-// it, and a window that starts hidden may never need its fonts.
-class TFitOnFirstShow : public QObject {
+// Finishes a hidden window just before it first shows: measuring a font loads it,
+// and a window that starts hidden may never need its fonts. Its labels are fitted
+// then, and its line edits take their fonts then, because a line edit lays out its
+// text again whenever its font changes.
+class TFinishOnFirstShow : public QObject {
 public:
-    explicit TFitOnFirstShow(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    TFinishOnFirstShow(QWidget *window, QList<QPointer<QWidget>> edits) : QObject(window), Edits(std::move(edits))
+    {
+        window->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && watched == parent()) {
+            for (QWidget *edit : std::as_const(Edits))
+                if (edit)
+                    ApplyOne(edit);
             FitLabels(static_cast<QWidget *>(watched));
             deleteLater();
             watched->removeEventFilter(this);
         }
         return false;
     }
+
+private:
+    QList<QPointer<QWidget>> Edits;
 };
 
 } // namespace
 
-static void ApplyTree(QWidget *root)
+// Parents first, so that children without fonts of their own inherit them. Line
+// edits go to later when later is given.
+static void ApplyTree(QWidget *root, QList<QPointer<QWidget>> *later)
 {
-    // Parents first, so that children without fonts of their own inherit them.
-    ApplyOne(root);
+    if (later && qobject_cast<QLineEdit *>(root))
+        later->append(root);
+    else
+        ApplyOne(root);
     const auto children = root->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *child : children)
-        ApplyTree(child);
+        ApplyTree(child, later);
 }
 
 void DesignFonts::Apply(QWidget *root)
 {
     if (root->isWindow())
         ClassicLook::Apply(root);
-    ApplyTree(root);
-    if (root->isWindow() && !root->isVisible())
-        new TFitOnFirstShow(root);
-    else
+    if (root->isWindow() && !root->isVisible()) {
+        QList<QPointer<QWidget>> later;
+        ApplyTree(root, &later);
+        new TFinishOnFirstShow(root, std::move(later));
+    } else {
+        ApplyTree(root, nullptr);
         FitLabels(root);
+    }
 }
 
 void DesignFonts::PrepareForm(QWidget *form)

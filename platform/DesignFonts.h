@@ -7,7 +7,8 @@
 //   fontColor  "#008000"    (text colour)
 // A widget without them keeps its parent's font, as the layouts expect. A label
 // is at least as tall as its font's line height, growing downwards only, so that
-// no other control moves; a window that is hidden gets this as it first shows.
+// no other control moves. A window that is hidden gets this as it first shows, and
+// its line edits their fonts then: measuring a font loads it.
 class QWidget;
 
 namespace DesignFonts {
