@@ -1,8 +1,9 @@
 // The floor for any Qt 6 Widgets program: a window with a label and four buttons.
-// Built twice: with Latin captions (bareqt), and as Tavi must start (bareqt_ja):
-// Japanese captions on the buttons in the proportional IPAPGothic, the label in the
-// fixed-pitch IPAGothic (bold, 24 px, Latin text: what a quiz window shows there
-// at start-up) and Qt's own Japanese texts loaded.
+// Built twice: with Latin captions (bareqt), and with Japanese ones (bareqt_ja):
+// the buttons in the proportional IPAPGothic, the label in the fixed-pitch
+// IPAGothic (bold, 24 px, Latin text: what the quiz window shows there at
+// start-up), Qt's own Japanese texts loaded. The quiz window shows more fonts than
+// these two; bareqt_quiz is the floor that shows them all.
 #include <QApplication>
 #include <QLabel>
 #include <QLibraryInfo>
