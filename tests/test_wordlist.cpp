@@ -294,6 +294,45 @@ private slots:
         QCOMPARE(Content(again), lines);
     }
 
+    // A CR LF list saved as it was loaded goes out straight from the file's bytes (up
+    // to the NUL that ends its text); any one edit in between must be in the file.
+    void savedRightAfterOneEdit_data()
+    {
+        QTest::addColumn<QString>("edit");
+        for (const char *edit : {"none", "Put", "Add", "Insert", "Delete", "MoveEntryToEnd", "SwapQuestionsAndAnswers"})
+            QTest::newRow(edit) << QString::fromLatin1(edit);
+    }
+
+    void savedRightAfterOneEdit()
+    {
+        QFETCH(QString, edit);
+        Lines model{"q0", "a0", "q1", "a1", "q2", "a2"};
+        WriteBytes(Path(QStringLiteral("in.dat")), JoinLines(model) + Bytes("\0after", 6));
+        WordList list;
+        list.LoadFromFile(Path(QStringLiteral("in.dat")));
+        if (edit == QLatin1String("Put")) {
+            list.Put(1, "x");
+            model[1] = "x";
+        } else if (edit == QLatin1String("Add")) {
+            list.Add("x");
+            model.append("x");
+        } else if (edit == QLatin1String("Insert")) {
+            list.Insert(2, "x");
+            model.insert(2, "x");
+        } else if (edit == QLatin1String("Delete")) {
+            list.Delete(0);
+            model.removeFirst();
+        } else if (edit == QLatin1String("MoveEntryToEnd")) {
+            list.MoveEntryToEnd(0);
+            model = {"q1", "a1", "q2", "a2", "q0", "a0"};
+        } else if (edit == QLatin1String("SwapQuestionsAndAnswers")) {
+            list.SwapQuestionsAndAnswers();
+            model = {"a0", "q0", "a1", "q1", "a2", "q2"};
+        }
+        list.SaveToFile(Path(QStringLiteral("out.dat")));
+        QCOMPARE(ReadBytes(Path(QStringLiteral("out.dat"))), JoinLines(model));
+    }
+
     void resaveEndsEveryLineWithCrLf()
     {
         WriteBytes(Path(QStringLiteral("lf.dat")), "q0\na0\rq1\r\na1");
@@ -374,16 +413,19 @@ private slots:
                 c = char('a' + rng.bounded(26));
             return s;
         };
-        // Reloaded now and then with mixed line ends, so that some lines are a run of
-        // the file's bytes with CR LF after them and some are not.
+        // Reloaded now and then, in turn with mixed line ends, so that some lines are a
+        // run of the file's bytes with CR LF after them and some are not, and with CR LF
+        // only, where the list knows from loading that every line of the file has one.
         WordList list;
         Lines model;
         for (int i = 0; i < 40; ++i)
             model.append(line());
+        int reloads = 0;
         const auto reload = [&] {
+            const bool mixed = reloads++ % 2 == 0;
             QByteArray file;
             for (qsizetype i = 0; i < model.size(); ++i)
-                file += model[i] + (i % 3 == 0 ? "\n" : "\r\n");
+                file += model[i] + (mixed && i % 3 == 0 ? "\n" : "\r\n");
             WriteBytes(Path(QStringLiteral("mixed.dat")), file);
             list.LoadFromFile(Path(QStringLiteral("mixed.dat")));
         };

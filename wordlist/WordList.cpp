@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -77,76 +78,131 @@ Masks Scan64(const char *p)
     return m;
 }
 
-int Ones(quint64 x)
-{
-#ifdef __POPCNT__
-    return __builtin_popcountll(x);
-#else
-    // Without the instruction the builtin is a library call, which this loop feels.
-    x -= (x >> 1) & 0x5555555555555555ull;
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return int((x * 0x0101010101010101ull) >> 56);
-#endif
-}
+// The text is what comes before the file's first NUL.
+struct Extent {
+    qsizetype Bytes = 0;
+    qint64 Lines = 0;
+    bool CrLf = false; // every line ends in CR LF, the last one too
+};
 
-// Line ends of text[0, n): every CR ends a line, and so does every LF that does not
-// directly follow a CR. A last line without an end still counts.
-qint64 CountLines(const char *text, qsizetype n)
+// How far the text of text[0, n) goes and how many lines it has, in one pass: every
+// CR ends a line, and so does every LF that does not directly follow a CR; a last
+// line without an end still counts. Ends are counted as CRs + LFs - CR LF pairs.
+Extent Measure(const char *text, qsizetype n)
 {
-    qint64 ends = 0;
-    quint64 carry = 0; // 1 when the byte before the block is a CR
+    qint64 cr = 0, lf = 0, pairs = 0;
     qsizetype i = 0;
-    for (; i + 64 <= n; i += 64) {
-        const Masks m = Scan64(text + i);
-        const quint64 afterCr = (m.Cr << 1) | carry;
-        ends += Ones(m.Cr | (m.Lf & ~afterCr));
-        carry = m.Cr >> 63;
+#if defined(__SSE2__) && defined(__x86_64__)
+    const __m128i vcr = _mm_set1_epi8('\r'), vlf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    const auto sum = [&](__m128i counts) {
+        const __m128i s = _mm_sad_epu8(counts, zero);
+        return qint64(_mm_cvtsi128_si64(s) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
+    };
+    // Blocks of at most 255 steps, so that no byte counter overflows; each step also
+    // reads the byte after its 16, to see the LF of a CR at its end.
+    while (i + 17 <= n) {
+        const qsizetype steps = std::min<qsizetype>(255, (n - 1 - i) / 16);
+        __m128i ccr = zero, clf = zero, cpairs = zero, nul = zero;
+        const char *p = text + i;
+        for (qsizetype k = 0; k < steps; ++k, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+            const __m128i isCr = _mm_cmpeq_epi8(v, vcr);
+            ccr = _mm_sub_epi8(ccr, isCr);
+            clf = _mm_sub_epi8(clf, _mm_cmpeq_epi8(v, vlf));
+            cpairs = _mm_sub_epi8(cpairs, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, vlf)));
+            nul = _mm_or_si128(nul, _mm_cmpeq_epi8(v, zero));
+        }
+        if (_mm_movemask_epi8(nul))
+            break; // the text ends in this block: counted byte by byte below
+        cr += sum(ccr);
+        lf += sum(clf);
+        pairs += sum(cpairs);
+        i += steps * 16;
     }
+#endif
     for (; i < n; ++i) {
-        if (text[i] == '\r')
-            ++ends;
-        else if (text[i] == '\n' && !(i > 0 && text[i - 1] == '\r'))
-            ++ends;
+        if (text[i] == '\0') {
+            n = i;
+            break;
+        }
+        cr += text[i] == '\r';
+        lf += text[i] == '\n';
+        pairs += text[i] == '\r' && i + 1 < n && text[i + 1] == '\n';
     }
+    Extent e;
+    e.Bytes = n;
+    e.Lines = cr + lf - pairs;
     if (n > 0 && text[n - 1] != '\r' && text[n - 1] != '\n')
-        ++ends;
-    return ends;
+        ++e.Lines;
+    e.CrLf = cr == pairs && lf == pairs && (n == 0 || text[n - 1] == '\n');
+    return e;
 }
 
-// Appends the lines of text[0, n) as spans of Text to index, which has room for them.
-void SplitLines(const char *text, qsizetype n, std::vector<Span> &index)
+// Writes the lines of text[0, n) as spans of Text from out on; returns the end.
+Span *SplitLines(const char *text, qsizetype n, Span *out)
 {
     qsizetype start = 0;
     const auto end = [&](qsizetype at) {
-        if (text[at] == '\n' && at > 0 && text[at - 1] == '\r') {
-            start = at + 1; // the LF of a CR LF: the CR ended the line already
-            return;
-        }
-        index.push_back(Span::Make(quint64(start), quint64(at - start), false));
-        start = at + 1;
+        *out++ = Span::Make(quint64(start), quint64(at - start), false);
+        // The LF of a CR LF belongs to the end the CR made.
+        start = at + 1 + (text[at] == '\r' && at + 1 < n && text[at + 1] == '\n');
     };
+    quint64 afterCr = 0; // 1 when the byte before the block is a CR
     qsizetype i = 0;
     for (; i + 64 <= n; i += 64) {
         const Masks m = Scan64(text + i);
-        for (quint64 bits = m.Cr | m.Lf; bits; bits &= bits - 1)
-            end(i + __builtin_ctzll(bits));
+        quint64 ends = m.Cr | (m.Lf & ~((m.Cr << 1) | afterCr));
+        afterCr = m.Cr >> 63;
+        for (; ends; ends &= ends - 1)
+            end(i + __builtin_ctzll(ends));
     }
     for (; i < n; ++i) {
-        if (text[i] == '\r' || text[i] == '\n')
+        if (text[i] == '\r' || (text[i] == '\n' && !(i > 0 && text[i - 1] == '\r')))
             end(i);
     }
     if (start < n)
-        index.push_back(Span::Make(quint64(start), quint64(n - start), false));
+        *out++ = Span::Make(quint64(start), quint64(n - start), false);
+    return out;
 }
+
+// Leaves the spans a resize adds unwritten: the split writes every one of them, and
+// zeroing them first would touch the whole index twice.
+template <class T>
+struct Unzeroed : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = Unzeroed<U>;
+    };
+    Unzeroed() = default;
+    template <class U>
+    Unzeroed(const Unzeroed<U> &) noexcept
+    {
+    }
+    template <class U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using Spans = std::vector<Span, Unzeroed<Span>>;
 
 } // namespace
 
 struct WordList::Impl {
     QByteArray Text;         // the loaded file, as read
+    bool TextCrLf = false;   // every line of Text ends in CR LF there
+    qsizetype Verbatim = -1; // while the lines are still Text's, in order, each with
+                             // its CR LF: the bytes of Text that are the whole file
     QByteArray Side;         // bytes of lines put, added or inserted since
     qsizetype SideLive = 0;  // bytes of Side that lines still use
-    std::vector<Span> Index; // the lines, in order
+    Spans Index;             // the lines, in order
     bool Utf8 = false;       // the loaded text is UTF-8 (and not plain ASCII)
 
     const char *Data(const Span &s) const { return (s.InSide() ? Side.constData() : Text.constData()) + s.Offset(); }
@@ -218,22 +274,23 @@ struct WordList::Impl {
 namespace {
 
 // The file's content in order: every line followed by CR LF. Lines that still lie in
-// the loaded file with a CR LF after them go out in runs straight from its bytes (a
-// list loaded from a CR LF file and saved again is one write); everything else is
-// gathered in a buffer of at most a megabyte first.
+// the loaded file with a CR LF after them go out in runs straight from its bytes;
+// everything else is gathered in a buffer of at most a megabyte first.
 class Writer {
 public:
     explicit Writer(TReplaceFile &file) : File(file) {}
 
-    // file: the loaded bytes; side: the bytes of lines changed since.
-    void Lines(const QByteArray &file, const QByteArray &side, const std::vector<Span> &index)
+    // file: the loaded bytes; crLf: every line in it ends in CR LF there (known from
+    // loading, so that no line end need be read again); side: the bytes of lines
+    // changed since.
+    void Lines(const QByteArray &file, bool crLf, const QByteArray &side, const Spans &index)
     {
         const char *text = file.constData();
         const qsizetype size = file.size();
         qsizetype runAt = 0, runEnd = -1;
         for (const Span &s : index) {
             const qsizetype at = s.Offset(), end = at + s.Length();
-            if (!s.InSide() && end + 2 <= size && text[end] == '\r' && text[end + 1] == '\n') {
+            if (!s.InSide() && (crLf || (end + 2 <= size && text[end] == '\r' && text[end + 1] == '\n'))) {
                 if (at != runEnd) {
                     Emit(text + runAt, runEnd - runAt);
                     runAt = at;
@@ -325,6 +382,7 @@ QByteArray WordList::Get(int i) const
 void WordList::Put(int i, const QByteArray &s)
 {
     d->Check(i, Count() - 1);
+    d->Verbatim = -1;
     const Span span = d->Store(s);
     d->Release(d->Index[size_t(i)]);
     d->Index[size_t(i)] = span;
@@ -341,6 +399,7 @@ int WordList::Add(const QByteArray &s)
 void WordList::Insert(int i, const QByteArray &s)
 {
     d->Check(i, Count());
+    d->Verbatim = -1;
     d->Reserve();
     const Span span = d->Store(s);
     d->Index.insert(d->Index.begin() + i, span);
@@ -350,6 +409,7 @@ void WordList::Insert(int i, const QByteArray &s)
 void WordList::Delete(int i)
 {
     d->Check(i, Count() - 1);
+    d->Verbatim = -1;
     d->Release(d->Index[size_t(i)]);
     d->Index.erase(d->Index.begin() + i);
     d->Collect();
@@ -365,25 +425,28 @@ void WordList::LoadFromFile(const QString &path)
     TReadFile file(path);
     QByteArray text = file.ReadAll();
     // The text ends at the first NUL.
-    const void *nul = std::memchr(text.constData(), 0, size_t(text.size()));
-    const qsizetype n = nul ? static_cast<const char *>(nul) - text.constData() : text.size();
+    const Extent extent = Measure(text.constData(), text.size());
+    const qsizetype n = extent.Bytes;
     // For short lines the index costs more than the text (a file of nothing but
     // line breaks needs an entry per byte): weigh it before asking for it, since
     // past a cgroup's limit the process is killed rather than refused.
-    const qint64 lines = CountLines(text.constData(), n);
+    const qint64 lines = extent.Lines;
     if (lines > INT_MAX || lines > Headroom::Bytes() / qint64(sizeof(Span)))
         throw EReadError::TooLarge(path);
-    std::vector<Span> index;
+    Spans index;
     try {
-        index.reserve(size_t(lines));
+        index.resize(size_t(lines));
     } catch (const std::bad_alloc &) {
         throw EReadError::TooLarge(path);
     }
-    SplitLines(text.constData(), n, index);
-    Q_ASSERT(index.size() == size_t(lines)); // else the index grew and copied itself
+    const Span *end = SplitLines(text.constData(), n, index.data());
+    Q_ASSERT(end == index.data() + index.size());
+    Q_UNUSED(end);
     const bool utf8 = LineText::IsUtf8Text(text.constData(), n);
 
     d->Text.swap(text);
+    d->TextCrLf = extent.CrLf;
+    d->Verbatim = extent.CrLf ? n : -1;
     d->Utf8 = utf8;
     d->Index.swap(index);
     d->Side.clear();
@@ -393,8 +456,13 @@ void WordList::LoadFromFile(const QString &path)
 void WordList::SaveToFile(const QString &path) const
 {
     TReplaceFile file(path);
-    Writer out(file);
-    out.Lines(d->Text, d->Side, d->Index);
+    // A CR LF file saved as it was loaded is one write of its bytes.
+    if (d->Verbatim >= 0) {
+        file.Write(d->Text.constData(), d->Verbatim);
+    } else {
+        Writer out(file);
+        out.Lines(d->Text, d->TextCrLf, d->Side, d->Index);
+    }
     file.Commit();
 }
 
@@ -406,12 +474,14 @@ void WordList::MoveEntryToEnd(int p)
     // As taking line p to the end twice: the entry at p ends last, the lines after it
     // move down by two; the unpaired last line of an odd list stays where it is.
     d->Check(p, Count() - 1);
+    d->Verbatim = -1;
     if (p + 1 < Count())
         std::rotate(d->Index.begin() + p, d->Index.begin() + p + 2, d->Index.end());
 }
 
 void WordList::SwapQuestionsAndAnswers()
 {
+    d->Verbatim = -1;
     for (size_t i = 0; i + 1 < d->Index.size(); i += 2)
         std::swap(d->Index[i], d->Index[i + 1]);
 }
