@@ -109,13 +109,17 @@ void BM_DurableWriteBaseline(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * BigBytes.size());
 }
 
+// The lists to save are loaded once, before any benchmark runs, like the bytes the
+// durable write writes: loading one for each repetition freed and took 150 MB just
+// before the save was timed, which made the save's first writes slow at random.
+WordList *Loaded = nullptr;
+WordList *Swapped = nullptr;
+
 void BM_SaveToFile(benchmark::State &state)
 {
-    WordList list;
-    list.LoadFromFile(QString::fromStdString(BigFile));
     const QString path = QString::fromStdString(SaveTarget);
     for (auto _ : state)
-        list.SaveToFile(path);
+        Loaded->SaveToFile(path);
     state.SetBytesProcessed(state.iterations() * BigBytes.size());
 }
 
@@ -123,12 +127,9 @@ void BM_SaveToFile(benchmark::State &state)
 // the loaded bytes: the copying path, shown for comparison.
 void BM_SaveToFileSwapped(benchmark::State &state)
 {
-    WordList list;
-    list.LoadFromFile(QString::fromStdString(BigFile));
-    list.SwapQuestionsAndAnswers();
     const QString path = QString::fromStdString(SaveTarget);
     for (auto _ : state)
-        list.SaveToFile(path);
+        Swapped->SaveToFile(path);
     state.SetBytesProcessed(state.iterations() * BigBytes.size());
 }
 
@@ -272,6 +273,12 @@ int main(int argc, char **argv)
     WriteFile(MillionFile, GenerateList(0, MoveLines));
 
     const double peak = PeakLoadBytes();
+    WordList loaded, swappedList;
+    loaded.LoadFromFile(QString::fromStdString(BigFile));
+    swappedList.LoadFromFile(QString::fromStdString(BigFile));
+    swappedList.SwapQuestionsAndAnswers();
+    Loaded = &loaded;
+    Swapped = &swappedList;
 
     // Repetitions interleaved in random order, so that a slow spell of a shared
     // machine does not fall on one side of a comparison only.
