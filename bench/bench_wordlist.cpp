@@ -1,7 +1,7 @@
 // The word list against the least any program must do with the same bytes, in the
 // same run, repetitions interleaved:
 //   load  ~100 MB vs one read() plus a memchr line count            (goal: >= 0.7x)
-//   save  ~100 MB vs a durable write: a new file in the same folder,
+//   save  ~100 MB as loaded vs a durable write: a new file in the same folder,
 //         fdatasync, rename over the target                          (goal: >= 0.8x)
 //   peak memory growth while loading                                 (goal: <= 2x the file)
 //   MoveEntryToEnd near the front of 1,000,000 lines                 (goal: < 16 ms)
@@ -235,14 +235,21 @@ private:
 FILE *Rows = nullptr;
 
 // One verdict: printed, and appended to the report's rows when asked for.
+// A figure beside the goals, without a verdict, printed and appended like one.
+void Row(const char *what, const std::string &figure, const std::string &floor, double ratio, const char *goal,
+         const char *verdict, const std::string &spread)
+{
+    std::printf("  %-34s %-22s %-30s %6.2fx  %-12s %s  (%s)\n", what, figure.c_str(), floor.c_str(), ratio, goal,
+                verdict, spread.c_str());
+    if (Rows)
+        std::fprintf(Rows, "%s\t%s\t%s\t%.2fx\t%s\t%s\t%s\n", what, figure.c_str(), floor.c_str(), ratio, goal,
+                     verdict, spread.c_str());
+}
+
 bool Verdict(const char *what, const std::string &figure, const std::string &floor, double ratio, const char *goal,
              bool pass, const std::string &spread)
 {
-    std::printf("  %-34s %-22s %-30s %6.2fx  %-12s %s  (%s)\n", what, figure.c_str(), floor.c_str(), ratio, goal,
-                pass ? "PASS" : "FAIL", spread.c_str());
-    if (Rows)
-        std::fprintf(Rows, "%s\t%s\t%s\t%.2fx\t%s\t%s\t%s\n", what, figure.c_str(), floor.c_str(), ratio, goal,
-                     pass ? "PASS" : "FAIL", spread.c_str());
+    Row(what, figure, floor, ratio, goal, pass ? "PASS" : "FAIL", spread);
     return pass;
 }
 
@@ -327,6 +334,12 @@ int main(int argc, char **argv)
     ok &= Verdict("SaveToFile 100 MB", Format("%.0f ms", save), Format("write+fdatasync+rename %.0f ms", durable),
                   durable / save, ">= 0.80x", durable / save >= 0.8,
                   spread("BM_SaveToFile") + "; floor " + spread("BM_DurableWriteBaseline"));
+    // The save above is of the list as loaded, one write; after 英和／和英 every line
+    // is copied out, as after most of a learner's edits.
+    if (swapped > 0)
+        Row("SaveToFile 100 MB, entries swapped", Format("%.0f ms", swapped),
+            Format("write+fdatasync+rename %.0f ms", durable), durable / swapped, "-", "info",
+            spread("BM_SaveToFileSwapped") + "; floor " + spread("BM_DurableWriteBaseline"));
     const double file = double(BigBytes.size());
     ok &= Verdict("Peak memory loading 100 MB", peak >= 0 ? Format("%.0f MB", peak / 1e6) : std::string("unmeasurable"),
                   Format("file %.0f MB", file / 1e6), peak / file, "<= 2.00x", peak >= 0 && peak <= 2.0 * file,
