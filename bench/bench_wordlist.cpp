@@ -94,7 +94,9 @@ void BM_DurableWriteBaseline(benchmark::State &state)
         }
         qsizetype done = 0;
         while (done < BigBytes.size()) {
-            const ssize_t n = ::write(fd, BigBytes.constData() + done, size_t(BigBytes.size() - done));
+            // A megabyte a call, as the save writes: one call of a hundred is now and
+            // then several times slower on virtual machines, for no program's fault.
+            const ssize_t n = ::write(fd, BigBytes.constData() + done, size_t(std::min<qsizetype>(BigBytes.size() - done, 1 << 20)));
             if (n <= 0)
                 break;
             done += n;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,10 +17,15 @@ namespace {
 // Links followed at the end of the path before giving up, as the system does.
 constexpr int MaxLinks = 40;
 
+// A megabyte a call at the most: one call of a hundred made the kernel find room for
+// all of it at once, which on virtual machines now and then took several times as
+// long as the write itself.
+constexpr qsizetype WritePiece = qsizetype(1) << 20;
+
 bool WriteFully(int fd, const char *p, qsizetype n, qint64 at)
 {
     while (n > 0) {
-        const ssize_t w = ::pwrite(fd, p, size_t(n), off_t(at));
+        const ssize_t w = ::pwrite(fd, p, size_t(std::min(n, WritePiece)), off_t(at));
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0)
