@@ -157,6 +157,10 @@ TReplaceFile::TReplaceFile(const QString &path) : FPath(path)
     }
     if (InPlace && !CopyAside(st))
         throw refuse();
+    // Renamed over, the old file goes with the rename; held open, it would linger as
+    // an orphan until closed, which costs the file system more.
+    if (!InPlace)
+        Close(Target);
 }
 
 TReplaceFile::~TReplaceFile()

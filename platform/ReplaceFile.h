@@ -49,7 +49,7 @@ private:
     int Dir = -1;       // the folder, opened once
     QByteArray Name;    // the file's name in Dir
     bool Existed = false;
-    int Target = -1;    // the existing file, opened when checked
+    int Target = -1;    // the existing file, opened when checked; kept for writing in place
     bool InPlace = false;
     int Temp = -1;      // rename: the new file beside the target
     QByteArray TempName;
