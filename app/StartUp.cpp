@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Desktop.h"
+#include "Keyboard.h"
 #include "ProgramImages.h"
 #include "Windows.h"
 
@@ -25,7 +26,7 @@ void CreateWindows()
     Desktop::SecondaryWindow(AboutBox);
     for (QWidget *form : {Form1, Form2}) {
         Desktop::KeepOnScreen(form);
-        Desktop::KeyboardConventions(form);
+        Keyboard::Conventions(form);
     }
 }
 

@@ -2,11 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -233,46 +229,6 @@ protected:
     }
 };
 
-class KeyConventions : public QObject {
-public:
-    explicit KeyConventions(QWidget *form) : QObject(form), Form(form) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            auto *button = qobject_cast<QPushButton *>(watched);
-            if (!button || !button->hasFocus())
-                return false;
-            // Held down, the key presses the button once, as a click would.
-            if (!key->isAutoRepeat())
-                button->click();
-            return true;
-        }
-        if (key->key() == Qt::Key_F10 && watched == Form) {
-            auto *window = qobject_cast<QMainWindow *>(Form);
-            QMenuBar *bar = window ? window->menuBar() : nullptr;
-            if (!bar)
-                return false;
-            for (QAction *menu : bar->actions()) {
-                if (menu->isVisible() && menu->isEnabled()) {
-                    bar->setActiveAction(menu);
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-private:
-    QWidget *Form;
-};
-
 } // namespace
 
 void Desktop::ModalsReturnToTheirWindows()
@@ -333,12 +289,4 @@ void Desktop::CentreOnScreenOf(QWidget *form, QWidget *other)
     const QMargins frame = mapped ? FrameMargins(form) : FrameExtentsBeforeMap(form);
     const QPoint outer = CentredFrame(form, other, frame);
     form->setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), form->size()));
-}
-
-void Desktop::KeyboardConventions(QWidget *form)
-{
-    auto *conventions = new KeyConventions(form);
-    form->installEventFilter(conventions);
-    for (QPushButton *button : form->findChildren<QPushButton *>())
-        button->installEventFilter(conventions);
 }
