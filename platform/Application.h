@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <exception>
+#include <memory>
 #include <utility>
 
 class QWidget;
@@ -53,17 +54,19 @@ QMetaObject::Connection Wire(Sender *sender, Signal signal, Receiver *receiver, 
 
 // Creates a window: sets the reference to it, runs its creation handler FormCreate
 // (a failure there is reported at once and creation goes on), and makes the first
-// window created the main window. If the construction itself fails, the reference
-// is reset and the failure goes on to the caller.
+// window created the main window. The caller owns the window. If the construction
+// itself fails, the reference is reset and the failure goes on to the caller.
 template <class TForm, class Ref>
-void CreateForm(Ref *&reference, QWidget *owner = nullptr)
+[[nodiscard]] std::unique_ptr<TForm> CreateForm(Ref *&reference)
 {
     reference = nullptr;
-    TForm *form = new TForm(owner);
+    auto owned = std::make_unique<TForm>();
+    TForm *form = owned.get();
     reference = form;
     Guarded([form] { form->FormCreate(form); });
     if (!MainForm())
         SetMainForm(form);
+    return owned;
 }
 
 } // namespace Application
