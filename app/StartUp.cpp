@@ -25,7 +25,6 @@ void StartUp::CreateWindows()
 {
     Application::SetTitle(QStringLiteral("Tavi"));
     QApplication::setWindowIcon(QIcon(ProgramImages::Icon()));
-    ProgramImages::DeferExtensionIcons();
     // Docks and Wayland compositors find the menu entry, its name and icon by this.
     QGuiApplication::setDesktopFileName(QStringLiteral("tavi"));
     // All three windows belong to the application, none to another window, so any

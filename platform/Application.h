@@ -73,7 +73,9 @@ template <class TForm, class Ref>
 
 // The application: QApplication with a last-resort net for failures that reach Qt's
 // event delivery without going through Guarded. It ignores SIGXFSZ, so that a
-// write past a file size limit fails like one to a full disk.
+// write past a file size limit fails like one to a full disk, and it is where the
+// start-up tricks are set up (Qt's user settings go nowhere; the menu bars'
+// extension icons load late).
 class TApplication : public QApplication {
 public:
     TApplication(int &argc, char **argv);
