@@ -1,10 +1,10 @@
 #include "Desktop.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -170,16 +170,26 @@ QMargins FrameExtentsBeforeMap(QWidget *form)
                    reinterpret_cast<const char *>(&message));
     xcb_flush(c);
     // The answer is a property on the window; a manager answers within milliseconds.
-    for (int i = 0; i < 50; ++i) {
-        const QList<quint32> v = Values(c, window, extents, XCB_ATOM_CARDINAL);
-        if (v.size() == 4) {
-            // The manager counts device pixels; Qt's places are scaled ones.
-            const qreal scale = form->devicePixelRatioF();
-            return QMargins(qRound(v[0] / scale), qRound(v[2] / scale), qRound(v[1] / scale), qRound(v[3] / scale));
-        }
-        QThread::msleep(10);
+    // Looked for every 10 ms up to half a second while the event loop runs on (the
+    // learner's input waits), so that the window keeps painting.
+    QList<quint32> v = Values(c, window, extents, XCB_ATOM_CARDINAL);
+    if (v.size() != 4) {
+        QEventLoop wait;
+        QTimer poll;
+        int looks = 0;
+        QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+            v = Values(c, window, extents, XCB_ATOM_CARDINAL);
+            if (v.size() == 4 || ++looks >= 50)
+                wait.quit();
+        });
+        poll.start(10);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    return {};
+    if (v.size() != 4)
+        return {};
+    // The manager counts device pixels; Qt's places are scaled ones.
+    const qreal scale = form->devicePixelRatioF();
+    return QMargins(qRound(v[0] / scale), qRound(v[2] / scale), qRound(v[1] / scale), qRound(v[3] / scale));
 }
 
 QMargins FrameMargins(const QWidget *form)
