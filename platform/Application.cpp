@@ -3,10 +3,12 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "Forms.h"
+#include "ProgramImages.h"
 
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 #include <QWidget>
 #include <csignal>
@@ -86,6 +88,16 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtbase);
     Application::InstallFontSubstitutes();
+    // The program's start-up tricks, here and nowhere else, each with what it saved
+    // as measured (Xvfb or offscreen, on a shared machine).
+    // Qt's file dialog keeps its history and layout in the user's Qt settings and
+    // writes them as it closes; the program keeps no state between runs, so they go
+    // nowhere: about 2 ms a dialog, and no settings file.
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    // The menu bars' extension button icons load when first drawn, not while the
+    // windows are made: 8 libraries not loaded, 3-4 ms of a 50 ms start-up.
+    ProgramImages::DeferExtensionIcons();
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <exception>
+#include <memory>
 #include <utility>
 
 class QWidget;
@@ -53,24 +54,28 @@ QMetaObject::Connection Wire(Sender *sender, Signal signal, Receiver *receiver, 
 
 // Creates a window: sets the reference to it, runs its creation handler FormCreate
 // (a failure there is reported at once and creation goes on), and makes the first
-// window created the main window. If the construction itself fails, the reference
-// is reset and the failure goes on to the caller.
+// window created the main window. The caller owns the window. If the construction
+// itself fails, the reference is reset and the failure goes on to the caller.
 template <class TForm, class Ref>
-void CreateForm(Ref *&reference, QWidget *owner = nullptr)
+[[nodiscard]] std::unique_ptr<TForm> CreateForm(Ref *&reference)
 {
     reference = nullptr;
-    TForm *form = new TForm(owner);
+    auto owned = std::make_unique<TForm>();
+    TForm *form = owned.get();
     reference = form;
     Guarded([form] { form->FormCreate(form); });
     if (!MainForm())
         SetMainForm(form);
+    return owned;
 }
 
 } // namespace Application
 
 // The application: QApplication with a last-resort net for failures that reach Qt's
 // event delivery without going through Guarded. It ignores SIGXFSZ, so that a
-// write past a file size limit fails like one to a full disk.
+// write past a file size limit fails like one to a full disk, and it is where the
+// start-up tricks are set up (Qt's user settings go nowhere; the menu bars'
+// extension icons load late).
 class TApplication : public QApplication {
 public:
     TApplication(int &argc, char **argv);

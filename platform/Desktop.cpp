@@ -1,14 +1,10 @@
 #include "Desktop.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -174,16 +170,26 @@ QMargins FrameExtentsBeforeMap(QWidget *form)
                    reinterpret_cast<const char *>(&message));
     xcb_flush(c);
     // The answer is a property on the window; a manager answers within milliseconds.
-    for (int i = 0; i < 50; ++i) {
-        const QList<quint32> v = Values(c, window, extents, XCB_ATOM_CARDINAL);
-        if (v.size() == 4) {
-            // The manager counts device pixels; Qt's places are scaled ones.
-            const qreal scale = form->devicePixelRatioF();
-            return QMargins(qRound(v[0] / scale), qRound(v[2] / scale), qRound(v[1] / scale), qRound(v[3] / scale));
-        }
-        QThread::msleep(10);
+    // Looked for every 10 ms up to half a second while the event loop runs on (the
+    // learner's input waits), so that the window keeps painting.
+    QList<quint32> v = Values(c, window, extents, XCB_ATOM_CARDINAL);
+    if (v.size() != 4) {
+        QEventLoop wait;
+        QTimer poll;
+        int looks = 0;
+        QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+            v = Values(c, window, extents, XCB_ATOM_CARDINAL);
+            if (v.size() == 4 || ++looks >= 50)
+                wait.quit();
+        });
+        poll.start(10);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    return {};
+    if (v.size() != 4)
+        return {};
+    // The manager counts device pixels; Qt's places are scaled ones.
+    const qreal scale = form->devicePixelRatioF();
+    return QMargins(qRound(v[0] / scale), qRound(v[2] / scale), qRound(v[1] / scale), qRound(v[3] / scale));
 }
 
 QMargins FrameMargins(const QWidget *form)
@@ -231,46 +237,6 @@ protected:
         }
         return false;
     }
-};
-
-class KeyConventions : public QObject {
-public:
-    explicit KeyConventions(QWidget *form) : QObject(form), Form(form) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            auto *button = qobject_cast<QPushButton *>(watched);
-            if (!button || !button->hasFocus())
-                return false;
-            // Held down, the key presses the button once, as a click would.
-            if (!key->isAutoRepeat())
-                button->click();
-            return true;
-        }
-        if (key->key() == Qt::Key_F10 && watched == Form) {
-            auto *window = qobject_cast<QMainWindow *>(Form);
-            QMenuBar *bar = window ? window->menuBar() : nullptr;
-            if (!bar)
-                return false;
-            for (QAction *menu : bar->actions()) {
-                if (menu->isVisible() && menu->isEnabled()) {
-                    bar->setActiveAction(menu);
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-private:
-    QWidget *Form;
 };
 
 } // namespace
@@ -333,12 +299,4 @@ void Desktop::CentreOnScreenOf(QWidget *form, QWidget *other)
     const QMargins frame = mapped ? FrameMargins(form) : FrameExtentsBeforeMap(form);
     const QPoint outer = CentredFrame(form, other, frame);
     form->setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), form->size()));
-}
-
-void Desktop::KeyboardConventions(QWidget *form)
-{
-    auto *conventions = new KeyConventions(form);
-    form->installEventFilter(conventions);
-    for (QPushButton *button : form->findChildren<QPushButton *>())
-        button->installEventFilter(conventions);
 }

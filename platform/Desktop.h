@@ -1,7 +1,7 @@
 #pragma once
 // How the program's windows live on a real desktop, beside the window operations
 // of Forms: where they open on the screens there are, how they stack and share one
-// taskbar entry under a window manager, and the desktop's keyboard conventions.
+// taskbar entry under a window manager.
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -38,9 +38,5 @@ QPoint PlaceOnScreens(QPoint designed, const QList<QRect> &screens, const QRect 
 // (the primary screen when other is null or hidden). Before form is first mapped
 // the window manager is asked what frame it will give it.
 void CentreOnScreenOf(QWidget *form, QWidget *other);
-
-// Enter or Return presses the focused push button of form (no button becomes a
-// default button); F10 opens form's menu bar.
-void KeyboardConventions(QWidget *form);
 
 } // namespace Desktop

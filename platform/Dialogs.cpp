@@ -3,7 +3,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSettings>
 #include <QPushButton>
 #include <QStringList>
 
@@ -55,15 +54,6 @@ public:
 
     bool RunFileDialog(TFileDialog &dialog, QWidget *owner) override
     {
-        // Qt's file dialog keeps its history and layout in the user's Qt settings,
-        // written and synced to disk as it closes, which held every load back by tens
-        // of milliseconds. The program keeps no state between runs: they go nowhere.
-        static const bool noDialogState = [] {
-            for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
-                QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
-            return true;
-        }();
-        Q_UNUSED(noDialogState);
         QFileDialog fd(owner);
         SetUpFileDialog(fd, dialog);
         if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())

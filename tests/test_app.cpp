@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 
 class TestApp : public QObject {
     Q_OBJECT
@@ -55,6 +56,7 @@ private:
     QMap<QString, QImage> GrabWindows();
     QTemporaryDir *Dir = nullptr;
     QString OldCwd;
+    std::optional<StartUp> Program;
 };
 
 void TestApp::init()
@@ -66,11 +68,7 @@ void TestApp::init()
 
 void TestApp::cleanup()
 {
-    delete AboutBox;
-    delete Form2;
-    delete Form1;
-    Form1 = Form2 = AboutBox = nullptr;
-    Application::SetMainForm(nullptr);
+    Program.reset();
     QDir::setCurrent(OldCwd);
     delete Dir;
     Dir = nullptr;
@@ -84,7 +82,7 @@ void TestApp::Start(const QByteArray *helpText)
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(*helpText);
     }
-    CreateWindows();
+    Program.emplace().CreateWindows();
 }
 
 void TestApp::startUpOrderAndHelpText_data()

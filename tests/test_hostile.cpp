@@ -602,9 +602,8 @@ void TestHostile::strangeHelpText()
     const QString oldCwd = QDir::currentPath();
     QVERIFY(QDir::setCurrent(Dir->path()));
     D->Answer(TModalResult::Ok);
-    Application::CreateForm<TAboutBox>(AboutBox);
+    const std::unique_ptr<TAboutBox> box = Application::CreateForm<TAboutBox>(AboutBox);
     QDir::setCurrent(oldCwd);
-    std::unique_ptr<QWidget> box(AboutBox);
     AboutBox = nullptr;
     if (Application::MainForm() == box.get())
         Application::SetMainForm(nullptr);
