@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tavi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Thin wrapper: `make run` and `make test` install what is missing, configure and build.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The about box: name, version, icon and the help text from "help.txt".
 #include "ui_AboutBox.h"

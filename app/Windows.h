@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Typed views of the three window references, for app/ and the tests only; the
 // windows themselves reach one another through the QWidget references in Forms.h.

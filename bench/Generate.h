@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Word-list text for the benchmarks: lines of 5 to 40 bytes, CR LF after each, half
 // plain ASCII, half code page 932 double-byte text (a half-width katakana evens out

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor for any Qt 6 Widgets program: a window with a label and four buttons.
 // Built twice: with Latin captions (bareqt), and with Japanese ones (bareqt_ja):
 // the buttons in the proportional IPAPGothic, the label in the fixed-pitch

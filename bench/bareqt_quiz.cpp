@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor for Tavi's start-up: a bare Qt 6 window showing what the quiz window
 // shows when it first appears, and nothing else. Its captions are Japanese, each in
 // a face, pixel size and weight the quiz window shows at start (IPAPGothic bold 16,

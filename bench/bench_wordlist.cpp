@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The word list against the least any program must do with the same bytes, in the
 // same run, repetitions interleaved:
 //   load  ~100 MB vs one read() plus a memchr line count            (goal: >= 0.7x)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The word list alone, for bench/biglists:
 //   listtool generate PATH MEGABYTES   writes a generated list of that size
 //   listtool load PATH                 times one LoadFromFile into an empty list and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* mapwait: starts a program and times it to its first mapped top-level window.
  *
  *   mapwait [-s SECONDS] PROGRAM [ARGS...]

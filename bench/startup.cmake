@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tavi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Benchmark tools that need a real X server: the map timer, the open/confirm timer
 # (Xlib, XTest), the two bare Qt windows Tavi's start-up is compared with, and the
 # word-list tool that makes big lists and times LoadFromFile alone.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* xstep: one timed step of a learner at a Qt program under X, for the big-list
  * benchmark. Every step ends when the program is idle again: a _NET_WM_PING sent to
  * its window comes back only once the program has left the handler and returned to

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Code page 932 (Shift-JIS as Windows writes it) <-> display text, through glibc's
 // iconv "CP932". Decoding is lossless: a byte that has no character (0x80, 0xA0,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // How many more bytes this process may allocate and use without failing or being
 // killed: the least of what the system has free (memory and swap), what the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // How a word list's lines meet the screen. A list's bytes are never converted;
 // only what a window shows (and what a learner types back) goes through the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reading a whole file safely: only a regular file is read (a folder, FIFO or
 // device fails at once instead of blocking or reading forever), with its size

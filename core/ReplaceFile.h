@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Replacing a file's content so that nothing is lost on any failure and the file
 // stays the same file to everyone else.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The one place where a list line meets an edit box. A line is shown decoded in the
 // list's encoding (code page 932 or UTF-8); the box's text goes back encoded, except

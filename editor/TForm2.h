@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The word editor: its own list and file, browsed one entry at a time, with add,
 // change, clear, open and save.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Code page 932 both ways. Bytes: Decode then Encode gives the bytes back, except
 // that a duplicate code (ED 40 and FA 5C are one character) may come back as its
 // twin, which decodes to the same character; the decoded text is always storable.

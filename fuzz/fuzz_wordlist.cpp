@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Arbitrary bytes as a word-list file: the lines must be what the reading rules
 // give, hold no NUL, CR or LF, and survive a save and a second load unchanged.
 #include "WordList.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The light colours the layouts' text colours were chosen against: a light button
 // face, white edit boxes and black text. The program's own windows keep them under

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Fonts and colours of a designed layout. A .ui file gives them as dynamic
 // properties of each widget, because .ui fonts have no pixel heights:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // How the program's windows live on a real desktop, beside the window operations
 // of Forms: where they open on the screens there are, how they stack and share one

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The three window references and the window operations. The windows reach one
 // another only through these, and only to show, hide or close: declared as their

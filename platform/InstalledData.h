@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's own data files as installed beside it (share/tavi below the
 // prefix that holds bin/tavi), found from the program's place so that the

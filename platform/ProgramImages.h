@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The images the program shows from the start, read without Qt's image plugins.
 // Left to itself, Qt's image reader asks every installed image format plugin about

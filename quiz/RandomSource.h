@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The quiz's pseudo-random source: a 64-bit linear congruential generator whose
 // draws are the high 32 bits of the state with the top bit cleared.

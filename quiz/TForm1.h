@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The quiz window: asks the entries of a word list as four-choice questions, keeps
 // the score, and carries the list commands (load, save, memorised, swap direction).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the menu and dock icons from the program icon, MAINICON.xpm: a scalable SVG
 // with one square per pixel and PNGs enlarged pixel by pixel, so that every size
 // shows the same 32 x 32 picture.

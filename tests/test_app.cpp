@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up, the window set, the report during start-up and the about box.
 #include "Application.h"
 #include "Forms.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The word editor window, driven through its buttons and menu with scripted dialogs.
 #include "TestMain.h"
 

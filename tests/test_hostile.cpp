@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Hostile files and paths, each chosen through the dialogs of the real windows: a
 // huge line, binary and UTF-16 files, things that are no regular file, awkward
 // names, saves that cannot succeed and a huge help text. Each must give the clear

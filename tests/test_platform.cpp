@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The platform layer: code page 932, the text table, the exception family, the
 // handler wrapper with the standard error report, and safe whole-file reading.
 #include "Application.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The quiz window: its engine (questions, judging, tallying, runs, memorised, swap,
 // the reset after loading, index errors) and the window around it (layout, menu,
 // load and save, wiring), driven on the real window with scripted dialogs.

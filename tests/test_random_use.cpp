@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Random use: the quiz window, the word editor and the about box driven through
 // thousands of random clicks, menu commands and typed texts, with every dialog
 // answered at random as it comes (cancel, lists good and bad, missing paths, Yes,

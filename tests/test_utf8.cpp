@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Word lists written in UTF-8: shown as UTF-8 when the whole text is UTF-8, while
 // every byte is kept as read, in both windows.
 #include "LineText.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Splitting a file's text into lines: CR, LF and CR LF each end one line, and the
 // text ends at the first NUL.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Where the list's lines are kept: the loaded file's bytes as read, the bytes of
 // lines changed since, and a compact index of spans over the two.

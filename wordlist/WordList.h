@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // An ordered list of text lines, byte strings in code page 932 (or whatever the
 // file held), paired into entries by position: question line 2k, answer line 2k + 1.

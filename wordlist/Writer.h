@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Writing the list's lines to the file that replaces the old one.
 #include "LineStore.h"

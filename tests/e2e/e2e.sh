@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End-to-end: the installed program under a real X server, driven as a learner
 # drives it (clicks at the designed places, typed paths, Enter), judged only from
 # outside: window titles and the bytes of the files it writes.

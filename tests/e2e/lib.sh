@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Tavi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared set-up for the end-to-end tests: a private Xvfb, the program installed
 # into a temporary prefix and run from its share/tavi folder, and xdotool helpers
 # that wait for windows by title. Every process started here is ended on exit.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads pixels of a window on the X server, for the end-to-end tests:
 //   shot WINDOW X Y W H [FILE]
 // prints the contrast ratio of the region (its most common colour, the background,

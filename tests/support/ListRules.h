@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The word-list file rules written out plainly, step by step, for tests and fuzz
 // targets to check the real reader and writer against.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A dialog seam for tests: records every message box and file dialog the program
 // opens, and answers them from a script given beforehand, in order.

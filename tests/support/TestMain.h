@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tavi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // main() for a Qt Test executable: the program's application object, its title and
 // fonts, headless unless told otherwise.
