@@ -85,19 +85,6 @@ QByteArrayList Swapped(QByteArrayList lines)
     return lines;
 }
 
-// What code page 932 gives back of a typed text: the JIS characters Linux input
-// methods type come back in the code page's form of the same character.
-QString Stored(QString text)
-{
-    static const QList<QPair<char16_t, char16_t>> jis = {
-        {0x00A2, 0xFFE0}, {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x2014, 0x2015},
-        {0x2016, 0x2225}, {0x2212, 0xFF0D}, {0x301C, 0xFF5E},
-    };
-    for (const auto &[from, to] : jis)
-        text.replace(QChar(from), QChar(to));
-    return text;
-}
-
 // A file's identity and contents, to tell whether anything touched it.
 struct FileState {
     qint64 Size = -1;
@@ -539,7 +526,7 @@ QString TestRandomUse::Check(const Action &action)
                 const QString back = LineText::Decode(now.at(at + k), EditorEncodingBefore);
                 // A read-only box shows the start of a line too long to show whole.
                 const bool cut = (k == 0 ? Edit1WasReadOnly : Edit2WasReadOnly) && back.startsWith(typed);
-                const QString expected = EditorEncodingBefore == TLineEncoding::Cp932 ? Stored(typed) : typed;
+                const QString expected = EditorEncodingBefore == TLineEncoding::Cp932 ? Cp932::StoredForm(typed) : typed;
                 if (back != expected && !cut)
                     return QStringLiteral("typed \"%1\" was stored as \"%2\"").arg(Short(typed), Short(back));
                 if (action.What == Kind::Add)
