@@ -4,17 +4,18 @@
 #include "TForm2.h"
 
 #include "Application.h"
+#include "AutoSize.h"
 #include "DesignFonts.h"
 #include "Exceptions.h"
 #include "Forms.h"
 
 namespace {
 
-// Labels size themselves to their caption, as the layout's labels do.
+// Labels size themselves to their caption, as the layout's labels do; the editor's
+// show entry numbers only, so nothing holds them at the window's edge.
 void SetCaption(QLabel *label, const QString &text)
 {
-    label->setText(text);
-    label->resize(label->sizeHint().width(), label->height());
+    AutoSize::SetCaption(label, text, AutoSize::TRoom::Unbounded);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "TForm1.h"
 
 #include "Application.h"
+#include "AutoSize.h"
 #include "DesignFonts.h"
 #include "Exceptions.h"
 #include "Forms.h"
@@ -314,9 +315,8 @@ void TForm1::ShowChoice(QPushButton *button, const QByteArray &line) const
 
 void TForm1::SetCaption(QLabel *label, const QString &text)
 {
-    label->setText(text);
-    // Wider text widens the label up to its parent's inner edge, where it is cut off.
-    const int room = label->parentWidget()->contentsRect().right() + 1 - label->x();
-    label->resize(qMax(label->minimumWidth(), qMin(label->sizeHint().width(), room)), label->height());
+    // A question or answer may be far wider than the window: it is cut off at the
+    // edge of the label's parent, whose frame stays visible.
+    AutoSize::SetCaption(label, text, AutoSize::TRoom::ParentEdge);
 }
 
