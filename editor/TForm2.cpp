@@ -25,7 +25,6 @@ TForm2::TForm2(QWidget *parent) : QMainWindow(parent)
     DesignFonts::PrepareForm(this);
     setupUi(this);
     DesignFonts::Apply(this);
-    move(173, 169); // the frame's place; the layout's size is the client area
     Edit1->setValidator(new OneLineValidator(Edit1));
     Edit2->setValidator(new OneLineValidator(Edit2));
 

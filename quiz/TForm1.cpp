@@ -27,8 +27,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     DesignFonts::PrepareForm(this);
     setupUi(this);
     DesignFonts::Apply(this);
-    // The layout gives the outer place; the size in the layout is the client area.
-    move(166, 105);
     // A label grows with its text but never shrinks below its designed width.
     for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8})
         label->setMinimumWidth(label->width());
