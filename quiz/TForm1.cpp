@@ -22,7 +22,7 @@ QString QuestionNumber(int n)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget *parent, TRandomSource *random) : QMainWindow(parent), Random(random ? *random : OwnRandom)
 {
     DesignFonts::PrepareForm(this);
     setupUi(this);
