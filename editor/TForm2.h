@@ -28,7 +28,16 @@ public:
     void Button5Click(QObject *Sender);
     void Button6Click(QObject *Sender);
 
-    friend class TestEditor;
+    // The editor's state, read only; the controls show the rest.
+    struct TState {
+        const ::WordList *WordList;
+        QString FileName;
+        int Position;
+        int EntryNumber;
+        TLineEncoding Encoding;
+    };
+    TState State() const { return {WordList.get(), FileName, Position, EntryNumber, Encoding}; }
+
     friend class TestRandomUse;
     friend class TestHostile;
 
