@@ -15,8 +15,6 @@ public:
     void OKButtonClick(QObject *Sender);
     void FormCreate(QObject *Sender);
 
-    friend class TestApp;
-
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -38,9 +38,6 @@ public:
     };
     TState State() const { return {WordList.get(), FileName, Position, EntryNumber, Encoding}; }
 
-    friend class TestRandomUse;
-    friend class TestHostile;
-
 private:
     TOpenDialog OpenDialog1;
     TSaveDialog SaveDialog1;

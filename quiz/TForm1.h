@@ -50,9 +50,6 @@ public:
     };
     TState State() const { return {WordList.get(), FileName, Position, QuestionCount, CorrectCount}; }
 
-    friend class TestRandomUse;
-    friend class TestHostile;
-
 private:
     TOpenDialog OpenDialog1;
     TSaveDialog SaveDialog1;
