@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -229,9 +230,10 @@ void MendLostActivation()
 }
 
 // A modal dialog or message box hands the activation back to the window it belongs
-// to when it closes, as on the platform the program was designed on. Window
-// managers would pick by their own rules, which pass over windows without a
-// taskbar entry.
+// to when it closes, as on the platform the program was designed on; one that
+// belongs to no window (the standard error report) to the window that was active
+// before it. Window managers would pick by their own rules, which pass over
+// windows without a taskbar entry.
 class ModalReturn : public QObject {
 public:
     using QObject::QObject;
@@ -239,13 +241,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *box = static_cast<QWidget *>(watched);
+            if (box->isWindow() && box->isModal() && !box->parentWidget())
+                ActiveBefore.insert(box, QApplication::activeWindow());
+        }
         if (event->type() == QEvent::Hide && watched->isWidgetType()) {
             auto *dialog = static_cast<QWidget *>(watched);
             if (dialog->isWindow() && (dialog->isModal() || dialog->windowType() == Qt::Popup))
                 QTimer::singleShot(0, qApp, MendLostActivation);
             QWidget *owner = dialog->isWindow() && dialog->isModal() && dialog->parentWidget()
                                  ? dialog->parentWidget()->window()
-                                 : nullptr;
+                                 : ActiveBefore.take(dialog).data();
             if (owner) {
                 QPointer<QWidget> guarded(owner);
                 QTimer::singleShot(0, owner, [guarded] {
@@ -256,6 +263,9 @@ protected:
         }
         return false;
     }
+
+private:
+    QHash<QObject *, QPointer<QWidget>> ActiveBefore;
 };
 
 class KeyConventions : public QObject {
