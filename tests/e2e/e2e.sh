@@ -359,6 +359,37 @@ scenario_descenders() {
   wait_exit
 }
 
+# The about box is framed as a dialog (typed one for the window manager, which
+# draws openbox's dialog frame: no maximise box, and a minimise box that openbox
+# gives every dialog); it is not kept above the quiz window; Escape leaves it
+# open, Alt+F4 hides it.
+scenario_wm_about_box() {
+  start_wm
+  xdotool key shift # openbox takes its first key for itself
+  start_tavi
+  local main about actions
+  main=$(wait_window "☆Sorvik")
+  click "$main" 111 10 # menu お知らせ
+  click "$main" 150 30 # バージョン情報
+  about=$(wait_window "ﾊﾞｰｼﾞｮﾝ情報")
+  wait_active "$about"
+  xprop -id "$about" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG$' ||
+    fail "about box typed $(xprop -id "$about" _NET_WM_WINDOW_TYPE)"
+  xprop -id "$about" WM_TRANSIENT_FOR | grep -q 'not found' || fail "the about box is kept above another window"
+  actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
+  case "$actions" in *MAXIMIZE* | *RESIZE*) fail "the about box can be maximised or resized: $actions" ;; esac
+  case "$actions" in *_NET_WM_ACTION_CLOSE*) ;; *) fail "the about box cannot be closed: $actions" ;; esac
+  screenshot about-box-frame
+  key "$about" Escape
+  sleep 0.5
+  xdotool search --onlyvisible --name '^ﾊﾞｰｼﾞｮﾝ情報$' >/dev/null || fail "Escape hid the about box"
+  key "$about" alt+F4
+  wait_gone "ﾊﾞｰｼﾞｮﾝ情報"
+  wait_active "$main"
+  click "$main" $Q_CLOSE
+  wait_exit
+}
+
 # Enter presses the focused button in both windows; F10 opens the menu bar.
 scenario_wm_keyboard() {
   make_list "$TMP/list.dat"
