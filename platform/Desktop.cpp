@@ -131,23 +131,9 @@ void ActivateTopmost()
     top->activateWindow();
 }
 
-// Asks the window manager for a dialog's frame (openbox: the close box and the
-// window menu, no minimise or maximise box) for a window Qt types as a normal one.
-// Like the taskbar state it goes on the window before it is mapped.
-void DialogFrame(QWidget *form)
-{
-    xcb_connection_t *c = X11();
-    if (!c)
-        return;
-    const xcb_atom_t dialog = Atom(c, "_NET_WM_WINDOW_TYPE_DIALOG");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(form->winId()), Atom(c, "_NET_WM_WINDOW_TYPE"),
-                        XCB_ATOM_ATOM, 32, 1, &dialog);
-    xcb_flush(c);
-}
-
 class SecondaryFilter : public QObject {
 public:
-    SecondaryFilter(QWidget *form, bool dialog) : QObject(form), Dialog(dialog) {}
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -155,8 +141,6 @@ protected:
         auto *form = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::Show && !event->spontaneous()) {
             SkipTaskbar(form);
-            if (Dialog)
-                DialogFrame(form);
         } else if (event->type() == QEvent::Close && form->isActiveWindow()) {
             // Once the close has hidden it, the window that lies highest takes over,
             // not whichever window the manager would pick.
@@ -167,9 +151,6 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
-
-private:
-    bool Dialog;
 };
 
 // The frame the window manager will put around a window not mapped yet, which it
@@ -349,13 +330,12 @@ void Desktop::SecondaryWindow(QWidget *form)
     Qt::WindowFlags flags = form->windowFlags();
     // A window's frame follows its type unless the hints are customised; a dialog's
     // then has to be spelled out.
-    const bool dialog = (flags & Qt::WindowType_Mask) == Qt::Dialog;
-    if (dialog)
+    if ((flags & Qt::WindowType_Mask) == Qt::Dialog)
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     // A dialog is kept above the window it belongs to by every window manager.
     form->setParent(nullptr);
     form->setWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Window);
-    form->installEventFilter(new SecondaryFilter(form, dialog));
+    form->installEventFilter(new SecondaryFilter(form));
 }
 
 QPoint Desktop::PlaceOnScreens(QPoint designed, const QList<QRect> &screens, const QRect &primaryAvailable)

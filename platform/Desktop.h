@@ -20,8 +20,7 @@ void MainWindow(QWidget *form, const QString &title);
 void ModalsReturnToTheirWindows();
 
 // A secondary window: an ordinary top-level window, free to lie above or below the
-// others (a dialog keeps its dialog frame: close box and window menu only, which
-// the window manager is asked for by the window's type), with
+// others (a dialog keeps its dialog frame: close box and window menu only), with
 // no taskbar entry of its own where the platform allows it (X11). Closing it by a
 // close request (close box, window menu, Alt+F4) while it is active activates the
 // program's next visible window in stacking order.

@@ -359,10 +359,9 @@ scenario_descenders() {
   wait_exit
 }
 
-# The about box is framed as a dialog (typed one for the window manager, which
-# draws openbox's dialog frame: no maximise box, and a minimise box that openbox
-# gives every dialog); it is not kept above the quiz window; Escape leaves it
-# open, Alt+F4 hides it.
+# The about box under a window manager: kept above no window, so that it can lie
+# below the quiz window; fixed in size, so it cannot be maximised or resized;
+# Escape leaves it open, Alt+F4 hides it.
 scenario_wm_about_box() {
   start_wm
   xdotool key shift # openbox takes its first key for itself
@@ -373,8 +372,6 @@ scenario_wm_about_box() {
   click "$main" 150 30 # バージョン情報
   about=$(wait_window "ﾊﾞｰｼﾞｮﾝ情報")
   wait_active "$about"
-  xprop -id "$about" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG$' ||
-    fail "about box typed $(xprop -id "$about" _NET_WM_WINDOW_TYPE)"
   xprop -id "$about" WM_TRANSIENT_FOR | grep -q 'not found' || fail "the about box is kept above another window"
   actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
   case "$actions" in *MAXIMIZE* | *RESIZE*) fail "the about box can be maximised or resized: $actions" ;; esac
