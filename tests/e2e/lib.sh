@@ -347,8 +347,19 @@ while :; do
 done
 SESSION
   if [ "$(id -u)" = 0 ]; then chown -R "$user:$user" "$ORCA_HOME"; fi
+  # The sanitizers' settings reach the program as in the other scenarios, with one
+  # leak more allowed here: Qt 6.4's AT-SPI bridge holds each key event until the
+  # screen reader answers, and frees none still waiting when the program ends
+  # (the key that closed it). A copy of the suppressions keeps it to this scenario.
+  local lsan=${LSAN_OPTIONS:-} supp
+  supp=$(sed -n 's/\(^\|.*:\)suppressions=\([^:]*\).*/\2/p' <<<"$lsan")
+  if [ -n "$supp" ]; then
+    { cat "$supp"; echo 'leak:libQt6Gui.so'; } >"$ORCA_HOME/lsan.supp"
+    lsan=${lsan/suppressions=$supp/suppressions=$ORCA_HOME/lsan.supp}
+  fi
   "${as[@]}" env -i DISPLAY="$DISPLAY" HOME="$ORCA_HOME" XDG_RUNTIME_DIR="$ORCA_HOME/run" LANG=C.UTF-8 \
-    PATH=/usr/bin:/bin WORK="$WORK" PREFIX="$PREFIX" bash "$ORCA_HOME/session.sh" &
+    PATH=/usr/bin:/bin WORK="$WORK" PREFIX="$PREFIX" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" LSAN_OPTIONS="$lsan" bash "$ORCA_HOME/session.sh" &
   SESSION_PID=$!
   local i
   for ((i = 0; i < 600; i++)); do
@@ -370,7 +381,11 @@ start_learner_tavi() {
 learner_exit_code() {
   local i
   for ((i = 0; i < 400; i++)); do
-    [ -s "$ORCA_HOME/rc.$ORCA_RUNS" ] && { cat "$ORCA_HOME/rc.$ORCA_RUNS"; return 0; }
+    if [ -s "$ORCA_HOME/rc.$ORCA_RUNS" ]; then
+      [ "$(cat "$ORCA_HOME/rc.$ORCA_RUNS")" = 0 ] || tail -n 40 "$ORCA_HOME/tavi.$ORCA_RUNS.out" >&2
+      cat "$ORCA_HOME/rc.$ORCA_RUNS"
+      return 0
+    fi
     sleep 0.05
   done
   fail "program still running after 20 s"
