@@ -11,6 +11,7 @@
 #include "InstalledData.h"
 #include "ProgramImages.h"
 
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QTextDocument>
 
@@ -39,6 +40,15 @@ void TAboutBox::OKButtonClick(QObject *)
 {
     Forms::Hide(this);
     Forms::Show(Form1);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // Only OK, the close box, the window menu and Alt+F4 hide the box: Escape, which
+    // a dialog takes for Cancel, does nothing.
+    if (event->matches(QKeySequence::Cancel))
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 void TAboutBox::showEvent(QShowEvent *event)

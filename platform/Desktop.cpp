@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -214,10 +215,34 @@ QPoint CentredFrame(const QWidget *form, const QWidget *other, const QMargins &f
                                    qMax(0, (area.height() - outer.height()) / 2));
 }
 
+// Qt 6.4 can lose the activation when a dialog closes: the file dialog's name
+// completer is a popup that holds the keyboard until the dialog is destroyed, and
+// a window manager that focuses the owner meanwhile (under a screen reader, which
+// delays every key, it mostly does) has its focus-in ignored by QApplication in
+// popup mode; the focus-in that follows the popup is then dropped by
+// QGuiApplication as a repeat. X gives the owner the keys, Qt hands them to no
+// widget and tells screen readers no window is active. Once no modal window or
+// popup is left, a focus window without an active window is made the active one.
+void MendLostActivation()
+{
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || QApplication::activeWindow())
+        return;
+    QWindow *focus = QGuiApplication::focusWindow();
+    if (!focus)
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() == focus && w->isVisible() && w->isEnabled()) {
+            QApplication::setActiveWindow(w);
+            return;
+        }
+    }
+}
+
 // A modal dialog or message box hands the activation back to the window it belongs
-// to when it closes, as on the platform the program was designed on. Window
-// managers would pick by their own rules, which pass over windows without a
-// taskbar entry.
+// to when it closes, as on the platform the program was designed on; one that
+// belongs to no window (the standard error report) to the window that was active
+// before it. Window managers would pick by their own rules, which pass over
+// windows without a taskbar entry.
 class ModalReturn : public QObject {
 public:
     using QObject::QObject;
@@ -225,11 +250,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *box = static_cast<QWidget *>(watched);
+            if (box->isWindow() && box->isModal() && !box->parentWidget())
+                ActiveBefore.insert(box, QApplication::activeWindow());
+        }
         if (event->type() == QEvent::Hide && watched->isWidgetType()) {
             auto *dialog = static_cast<QWidget *>(watched);
+            if (dialog->isWindow() && (dialog->isModal() || dialog->windowType() == Qt::Popup))
+                QTimer::singleShot(0, qApp, MendLostActivation);
             QWidget *owner = dialog->isWindow() && dialog->isModal() && dialog->parentWidget()
                                  ? dialog->parentWidget()->window()
-                                 : nullptr;
+                                 : ActiveBefore.take(dialog).data();
             if (owner) {
                 QPointer<QWidget> guarded(owner);
                 QTimer::singleShot(0, owner, [guarded] {
@@ -240,6 +272,9 @@ protected:
         }
         return false;
     }
+
+private:
+    QHash<QObject *, QPointer<QWidget>> ActiveBefore;
 };
 
 } // namespace

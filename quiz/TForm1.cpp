@@ -9,6 +9,8 @@
 #include "Exceptions.h"
 #include "Forms.h"
 
+#include <QStringList>
+
 namespace {
 
 const QString Correct = QStringLiteral("正 解！");
@@ -30,6 +32,7 @@ TForm1::TForm1(QWidget *parent, TRandomSource *random) : QMainWindow(parent), Ra
     // A label grows with its text but never shrinks below its designed width.
     for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8})
         label->setMinimumWidth(label->width());
+    Speech = new Announcer(this);
 
     const QString filter = QStringLiteral("ﾃﾞｰﾀ(*.dat)|*.dat|ﾃｷｽﾄ(*.txt)|*.txt");
     for (TFileDialog *dialog : {static_cast<TFileDialog *>(&OpenDialog1), static_cast<TFileDialog *>(&SaveDialog1)}) {
@@ -124,6 +127,7 @@ void TForm1::AnswerClick(int k)
     for (int slot = 1; slot <= 4; ++slot)
         if (slot != k)
             buttons[slot - 1]->setEnabled(false);
+    Speech->Announce(AnswerSlot == k ? Label1->text() : Label1->text() + QLatin1Char(' ') + Label5->text());
 }
 
 void TForm1::Button1Click(QObject *)
@@ -153,6 +157,7 @@ void TForm1::MiruClick(QObject *)
     Button2->setEnabled(false);
     Button3->setEnabled(false);
     Button4->setEnabled(false);
+    Speech->Announce(Label5->text());
 }
 
 void TForm1::SusumeruClick(QObject *)
@@ -165,6 +170,7 @@ void TForm1::SusumeruClick(QObject *)
         UpdateScore();
         EnableAnswerButtons();
         ShowQuestion();
+        AnnounceQuestion();
     } else {
         SetCaption(Label6, QStringLiteral("終了"));
         Button1->setText(QString());
@@ -174,6 +180,8 @@ void TForm1::SusumeruClick(QObject *)
         SetCaption(Label5, QString());
         QuestionCount = QuestionCount + 1;
         UpdateScore();
+        Speech->Announce(QStringList{Label6->text(), Label7->text(), Label2->text(), Label8->text(), Label3->text()}
+                             .join(QLatin1Char(' ')));
         // Not shown: they make the next advance start a new run at the first entry.
         QuestionCount = -1;
         CorrectCount = 0;
@@ -191,6 +199,7 @@ void TForm1::K5Click(QObject *)
     SetCaption(Label3, QStringLiteral("0"));
     SetCaption(Label2, QStringLiteral("0"));
     ShowQuestion();
+    AnnounceQuestion();
 }
 
 void TForm1::SakujoClick(QObject *)
@@ -208,6 +217,7 @@ void TForm1::SakujoClick(QObject *)
     EnableAnswerButtons();
     Label5->setVisible(false);
     ShowQuestion();
+    AnnounceQuestion();
 }
 
 void TForm1::Button6Click(QObject *)
@@ -218,6 +228,7 @@ void TForm1::Button6Click(QObject *)
     EnableAnswerButtons();
     Label5->setVisible(false);
     ShowQuestion();
+    AnnounceQuestion();
 }
 
 void TForm1::ResetAfterLoading()
@@ -252,6 +263,7 @@ void TForm1::YomikomiClick(QObject *)
             break;
         }
         ResetAfterLoading();
+        AnnounceQuestion();
         break;
     }
     EnableAnswerButtons();
@@ -283,6 +295,11 @@ void TForm1::Button5Click(QObject *)
 void TForm1::K7Click(QObject *)
 {
     Forms::Show(AboutBox);
+}
+
+void TForm1::AnnounceQuestion()
+{
+    Speech->Announce((Label4->text() + QLatin1Char(' ') + Label6->text()).trimmed());
 }
 
 void TForm1::EnableAnswerButtons()

@@ -6,6 +6,7 @@
 // the score, and carries the list commands (load, save, memorised, swap direction).
 #include "ui_Form1.h"
 
+#include "Announcer.h"
 #include "Dialogs.h"
 #include "LineText.h"
 #include "RandomSource.h"
@@ -72,6 +73,12 @@ private:
     void ResetAfterLoading();
     void AnswerClick(int k);
     void EnableAnswerButtons();
+
+    // What the learner would read on the window after each command, said by the
+    // screen reader: the question with its number, the verdict, the answer, the
+    // final counts.
+    Announcer *Speech = nullptr;
+    void AnnounceQuestion();
 
     // Where list lines become captions: the one place that knows their encoding.
     QString ToCaption(const QByteArray &line) const;

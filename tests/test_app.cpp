@@ -40,6 +40,7 @@ private slots:
     void aboutBoxCentredFirstThenWhereLeft();
     void aboutBoxOkBringsTheQuizWindowForward();
     void aboutBoxMemoTakesEnter();
+    void aboutBoxIgnoresEscape();
     void aboutBoxOpensAtTheTopOfTheHelp();
     void aboutBoxPanelIsEtched();
     void editorSaveReachesTheQuizThroughAFile();
@@ -248,6 +249,24 @@ void TestApp::aboutBoxMemoTakesEnter()
     QTest::keyClick(memo, Qt::Key_Return);
     QVERIFY(AboutBox->isVisible());
     QCOMPARE(memo->toPlainText(), QStringLiteral("ab\n"));
+}
+
+// Only OK, the close box, the window menu and Alt+F4 hide the box: Escape, from
+// the text area or the button, leaves it open; a close request hides it.
+void TestApp::aboutBoxIgnoresEscape()
+{
+    QByteArray help("ab");
+    Start(&help);
+    Forms::Show(AboutBox);
+    QVERIFY(QTest::qWaitForWindowActive(AboutBox));
+    for (const char *name : {"Memo1", "OKButton"}) {
+        auto *w = AboutForm()->findChild<QWidget *>(QLatin1String(name));
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY2(AboutBox->isVisible(), name);
+    }
+    AboutBox->close();
+    QVERIFY(AboutBox->isHidden());
 }
 
 // A help text longer than the box: it opens on the first line, the cursor before it.

@@ -317,6 +317,67 @@ private slots:
         QCOMPARE(walk(), QStringList({"Edit1", "Edit2", "Button3", "Button5", "Edit1"}));
     }
 
+    // The buttons the tab key does not reach have keys, named where a screen
+    // reader says them: in the question box's description and in each button's.
+    // The keys work from the boxes, and only while their button is enabled.
+    void keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        const QStringList none{"ok|||"};
+        QTest::newRow("PageDown: >>") << int(Qt::Key_PageDown) << 0 << "Button2" << "PageDown" << none
+                                      << QStringList{"ok|c|d|"};
+        QTest::newRow("PageUp: <<") << int(Qt::Key_PageUp) << 0 << "Button1" << "PageUp" << none
+                                    << QStringList{"ok|c|d|"};
+        QTest::newRow("Ctrl+Enter: 変更") << int(Qt::Key_Return) << int(Qt::ControlModifier) << "Button4"
+                                         << "Ctrl+Enter" << none
+                                         << QStringList{"ok|a|b|", "editor|newに変更します。|変更|YesNoCancel|None"};
+        QTest::newRow("Ctrl+S: 保存") << int(Qt::Key_S) << int(Qt::ControlModifier) << "Button6" << "Ctrl+S"
+                                      << none << QStringList{"ok|new|b| save"};
+    }
+
+    void keys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, button);
+        QFETCH(QString, named);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        W->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(W.get()));
+        auto *b = W->findChild<QPushButton *>(button);
+        QVERIFY(b->accessibleDescription().contains(named));
+        QVERIFY(Edit("Edit1")->accessibleDescription().contains(named));
+        // What the window shows, the boxes asked, the dialogs run: "ok|Edit1|Edit2|" ...
+        auto state = [this] {
+            QStringList out{"ok|" + Text("Edit1") + '|' + Text("Edit2") + '|' +
+                            (D->FileDialogs.isEmpty() ? QString() : QStringLiteral(" save"))};
+            out += Boxes();
+            return out;
+        };
+        Edit("Edit1")->setFocus();
+        const bool alwaysOn = b->isEnabled();
+        if (!alwaysOn) {
+            QTest::keyClick(Edit("Edit1"), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QTest::qWait(200);
+            QCOMPARE(state(), before);
+        }
+        SetLines({"a", "b", "c", "d"});
+        if (alwaysOn)
+            D->Cancel();
+        else if (button == QLatin1String("Button4"))
+            D->Answer(TModalResult::No);
+        Edit("Edit1")->setText(QStringLiteral("new"));
+        QTest::keyClick(Edit("Edit1"), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(state(), after);
+        QCOMPARE(QApplication::focusWidget(), Edit("Edit1"));
+    }
+
     // ">>" and "<<" with wrap-around, on even, odd and empty lists. Before each
     // press the boxes and labels hold markers, so a row shows what the step left.
     void browse_data()

@@ -15,6 +15,7 @@
 #include "TestMain.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QListView>
 #include <QPushButton>
@@ -50,6 +51,7 @@ private slots:
     void styleIconsDrawAsBefore();
     void designedPlaceOnScreens_data();
     void designedPlaceOnScreens();
+    void boxesReturnTheActivation();
 };
 
 void TestPlatform::cp932EveryOneAndTwoByteSequence()
@@ -492,6 +494,38 @@ void TestPlatform::designedPlaceOnScreens()
     QFETCH(QRect, primaryAvailable);
     QFETCH(QPoint, place);
     QCOMPARE(Desktop::PlaceOnScreens(QPoint(166, 105), screens, primaryAvailable), place);
+}
+
+// When a modal box closes, the window it belongs to becomes active again; a box
+// that belongs to no window (the standard error report) returns the activation to
+// the window that was active before it, not to the main window.
+void TestPlatform::boxesReturnTheActivation()
+{
+    Desktop::ModalsReturnToTheirWindows();
+    QWidget main, editor;
+    for (QWidget *w : {&main, &editor}) {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    for (QWidget *before : {&editor, &main}) {
+        QWidget *other = before == &editor ? &main : &editor;
+        before->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(before));
+        QDialog report; // the report's owner is the application
+        report.setWindowModality(Qt::ApplicationModal);
+        report.show();
+        report.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&report));
+        other->activateWindow(); // as a window manager may do while the box goes
+        report.hide();
+        QTRY_VERIFY(before->isActiveWindow());
+        QDialog owned(other); // a box of the other window returns to it
+        owned.setModal(true);
+        owned.show();
+        QVERIFY(QTest::qWaitForWindowActive(&owned));
+        owned.hide();
+        QTRY_VERIFY(other->isActiveWindow());
+    }
 }
 
 TAVI_TEST_MAIN(TestPlatform)

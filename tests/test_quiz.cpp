@@ -4,6 +4,7 @@
 // The quiz window: its engine (questions, judging, tallying, runs, memorised, swap,
 // the reset after loading, index errors) and the window around it (layout, menu,
 // load and save, wiring), driven on the real window with scripted dialogs.
+#include "Announcer.h"
 #include "Application.h"
 #include "Cp932.h"
 #include "Forms.h"
@@ -11,6 +12,8 @@
 #include "TForm1.h"
 #include "TestMain.h"
 
+#include <QAccessible>
+#include <QEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
@@ -51,6 +54,30 @@ QByteArray ReadBytes(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
+
+// What a screen reader is given to say: the name of the window's Announcer each
+// time it shows (Qt tells screen readers of every widget that shows; offscreen,
+// with no screen reader, the show itself is what can be watched).
+class ListeningScreenReader : public QObject {
+public:
+    explicit ListeningScreenReader(QWidget *window) : Target(window->findChild<Announcer *>())
+    {
+        if (Target)
+            Target->installEventFilter(this);
+    }
+    QStringList Said;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            Said << Target->accessibleName();
+        return false;
+    }
+
+private:
+    Announcer *Target;
+};
 
 quint64 AfterOneDraw(quint32 seed)
 {
@@ -135,6 +162,12 @@ private slots:
     void wiring_data();
     void wiring();
     void roundTrip();
+
+    // screen readers
+    void announcements_data();
+    void announcements();
+    void announcementWaitsForTheWindow();
+    void announcerShowsNothing();
 
 private:
     QLabel *Label(const char *name) const { return Form->findChild<QLabel *>(QLatin1String(name)); }
@@ -1166,6 +1199,109 @@ void TestQuiz::roundTrip()
     expected += lines.at(0) + '\n' + lines.at(1) + '\n';
     QCOMPARE(ReadBytes(target), expected);
     QCOMPARE(ReadBytes(source), original);
+}
+
+// ---------------------------------------------------------------- screen readers
+
+// Each command says once what it changed on the window, built from what the window
+// shows. Steps: load (q0..q4 / a0..a4), right, wrong, show, next, first, swap,
+// memorised (answered Yes) and no (answered No).
+void TestQuiz::announcements_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("load") << QStringList{"load"} << QStringList{"第 1 問 q0"};
+    QTest::newRow("right answer") << QStringList{"load", "right"} << QStringList{"第 1 問 q0", "正 解！"};
+    QTest::newRow("wrong answer, with the right one")
+        << QStringList{"load", "wrong"} << QStringList{"第 1 問 q0", "残 念 a0"};
+    QTest::newRow("show answer") << QStringList{"load", "show"} << QStringList{"第 1 問 q0", "a0"};
+    QTest::newRow("next question") << QStringList{"load", "next"} << QStringList{"第 1 問 q0", "第 2 問 q1"};
+    QTest::newRow("end of a run")
+        << QStringList{"load", "right", "next", "wrong", "next"}
+        << QStringList{"第 1 問 q0", "正 解！", "第 2 問 q1", "残 念 a1", "終了 正答数 1 問題数 2"};
+    QTest::newRow("new run") << QStringList{"load", "next", "next", "next"}
+                             << QStringList{"第 1 問 q0", "第 2 問 q1", "終了 正答数 0 問題数 2", "第 1 問 q0"};
+    QTest::newRow("back to the first")
+        << QStringList{"load", "next", "first"} << QStringList{"第 1 問 q0", "第 2 問 q1", "第 １ 問 q0"};
+    QTest::newRow("swap") << QStringList{"load", "next", "swap"} << QStringList{"第 1 問 q0", "第 2 問 q1", "第 2 問 a0"};
+    QTest::newRow("memorised") << QStringList{"load", "memorised"} << QStringList{"第 1 問 q0", "第 2 問 q1"};
+    QTest::newRow("memorised, declined") << QStringList{"load", "no"} << QStringList{"第 1 問 q0", "第 1 問 q0"};
+}
+
+void TestQuiz::announcements()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, said);
+    Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    ListeningScreenReader reader(Form.get());
+    for (const QString &step : steps) {
+        if (step == QLatin1String("load")) {
+            Load(Entries(5));
+        } else if (step == QLatin1String("right")) {
+            QTest::mouseClick(Slot(AnswerSlot()), Qt::LeftButton);
+        } else if (step == QLatin1String("wrong")) {
+            QTest::mouseClick(Slot(AnswerSlot() % 4 + 1), Qt::LeftButton);
+        } else if (step == QLatin1String("show")) {
+            Click("Miru");
+        } else if (step == QLatin1String("next")) {
+            Click("Susumeru");
+        } else if (step == QLatin1String("first")) {
+            Action("K5")->trigger();
+        } else if (step == QLatin1String("swap")) {
+            Click("Button6");
+        } else {
+            Seam->Answer(step == QLatin1String("memorised") ? TModalResult::Yes : TModalResult::No);
+            Click("Sakujo");
+        }
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(reader.Said, said);
+}
+
+// Said while a dialog has the window inactive, a text waits until the window is
+// active again, and is said once.
+void TestQuiz::announcementWaitsForTheWindow()
+{
+    Load(Entries(5));
+    auto *other = new QWidget;
+    other->show();
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other));
+    ListeningScreenReader reader(Form.get());
+    // Called straight: a click would activate the window.
+    Form->SusumeruClick(nullptr);
+    Form->MiruClick(nullptr);
+    QCoreApplication::processEvents();
+    QCOMPARE(reader.Said, QStringList());
+    Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    QTRY_COMPARE(reader.Said, QStringList{"a1"});
+    QCoreApplication::processEvents();
+    QCOMPARE(reader.Said, QStringList{"a1"});
+    delete other;
+}
+
+// The announcer is a notification to screen readers, and nothing on the screen:
+// one pixel that draws nothing, takes no focus and lets the mouse through.
+void TestQuiz::announcerShowsNothing()
+{
+    Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    Load(Entries(5));
+    auto *announcer = Form->findChild<Announcer *>();
+    QVERIFY(announcer);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(announcer);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QCOMPARE(announcer->size(), QSize(1, 1));
+    QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+    QVERIFY(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
+    announcer->hide();
+    const QImage before = Form->grab().toImage();
+    announcer->Announce(QStringLiteral("第 1 問 q0"));
+    QVERIFY(announcer->isVisible());
+    QCOMPARE(Form->grab().toImage(), before);
 }
 
 TAVI_TEST_MAIN(TestQuiz)

@@ -362,6 +362,34 @@ scenario_descenders() {
   wait_exit
 }
 
+# The about box under a window manager: kept above no window, so that it can lie
+# below the quiz window; fixed in size, so it cannot be maximised or resized;
+# Escape leaves it open, Alt+F4 hides it.
+scenario_wm_about_box() {
+  start_wm
+  xdotool key shift # openbox takes its first key for itself
+  start_tavi
+  local main about actions
+  main=$(wait_window "☆Sorvik")
+  click "$main" 111 10 # menu お知らせ
+  click "$main" 150 30 # バージョン情報
+  about=$(wait_window "ﾊﾞｰｼﾞｮﾝ情報")
+  wait_active "$about"
+  xprop -id "$about" WM_TRANSIENT_FOR | grep -q 'not found' || fail "the about box is kept above another window"
+  actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
+  case "$actions" in *MAXIMIZE* | *RESIZE*) fail "the about box can be maximised or resized: $actions" ;; esac
+  case "$actions" in *_NET_WM_ACTION_CLOSE*) ;; *) fail "the about box cannot be closed: $actions" ;; esac
+  screenshot about-box-frame
+  key "$about" Escape
+  sleep 0.5
+  xdotool search --onlyvisible --name '^ﾊﾞｰｼﾞｮﾝ情報$' >/dev/null || fail "Escape hid the about box"
+  key "$about" alt+F4
+  wait_gone "ﾊﾞｰｼﾞｮﾝ情報"
+  wait_active "$main"
+  click "$main" $Q_CLOSE
+  wait_exit
+}
+
 # Enter presses the focused button in both windows; F10 opens the menu bar.
 scenario_wm_keyboard() {
   make_list "$TMP/list.dat"
@@ -510,6 +538,102 @@ scenario_installed_use() {
   for ((i = 0; i < 400; i++)); do kill -0 "$TAVI_PID" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$TAVI_PID" 2>/dev/null && fail "program still running"
   TAVI_PID=""
+}
+
+# With the Orca screen reader, keyboard only, as a learner who cannot see the
+# screen: every step of a drill is spoken once, without moving the focus, and the
+# quiz window takes the keys after the open dialog. The keyboard used to be lost
+# there about one round in three, so start, open and answer are done three times.
+scenario_wm_screen_reader() {
+  make_list "$TMP/list.dat"
+  start_wm
+  xdotool key shift # openbox takes its first key for itself
+  start_screen_reader
+  chmod 644 "$TMP/list.dat"
+  local round main dlg box mark verdict correct i
+  for round in 1 2 3; do
+    start_learner_tavi
+    main=$(wait_window "☆Sorvik")
+    wait_active "$main"
+    wait_quiet
+    # ファイル操作 → 開く, the path typed into the dialog and confirmed.
+    keys F10 Down Return
+    dlg=$(wait_dialog "$main")
+    wait_active "$dlg"
+    xdotool type --delay 2 -- "$TMP/list.dat"
+    wait_quiet
+    mark=$(speech_mark)
+    xdotool key Return
+    for ((i = 0; i < 40; i++)); do
+      xdotool search --onlyvisible --name "^$(regex_quote "Sorvik($TMP/list.dat)")\$" >/dev/null 2>&1 && break
+      [ $i = 20 ] && xdotool key Return # a completion list took the first one
+      sleep 0.1
+    done
+    wait_window "Sorvik($TMP/list.dat)" >/dev/null
+    wait_said "$mark" "notification 第 1 問 q0."
+    once "$mark" "loading"
+    # The first answer button is four Tabs from >>, which has the focus.
+    mark=$(speech_mark)
+    keys Tab Tab Tab Tab Return
+    for ((i = 0; i < 200; i++)); do
+      verdict=$(spoken "$mark" | grep -x 'notification 正 解！\|notification 残 念 答0\.' || true)
+      [ -n "$verdict" ] && break
+      sleep 0.05
+    done
+    [ -n "$verdict" ] || fail "round $round: no verdict: the keys did not reach the quiz window after the open dialog; Orca said: $(spoken "$mark" | tr '\n' '|')"
+    once "$mark" "answering"
+    [ $round = 1 ] && drill_by_ear "$verdict"
+    keys alt+F4
+    [ "$(learner_exit_code)" = 0 ] || fail "round $round: exit code $(learner_exit_code)"
+    wait_gone "Sorvik($TMP/list.dat)"
+  done
+}
+
+# keys KEY...: presses each key once Orca has gone quiet.
+keys() {
+  local k
+  for k in "$@"; do
+    wait_quiet
+    xdotool key "$k"
+  done
+}
+
+# once MARK WHAT: nothing Orca said since MARK was said twice (key echo aside).
+once() {
+  local twice
+  wait_quiet
+  twice=$(spoken "$1" | grep -v ' $' | sort | uniq -d)
+  [ -z "$twice" ] || fail "$2: Orca said twice: $twice"
+}
+
+# The rest of a run by ear, from the first answer button: >>, 正解表示, the end of
+# the run, 問題の最初へ, 英和／和英 and 記憶完了.
+drill_by_ear() {
+  local mark correct=0
+  [ "$1" = "notification 正 解！" ] && correct=1
+  step() { # step EXPECTED KEY...: the keys make Orca say EXPECTED, once
+    local expected=$1
+    shift
+    mark=$(speech_mark)
+    keys "$@"
+    wait_said "$mark" "$expected"
+    once "$mark" "$expected"
+  }
+  step "notification 第 2 問 q1." shift+Tab shift+Tab shift+Tab shift+Tab Return # >>
+  step "notification 答1." Tab Return                                          # 正解表示
+  step "notification 終了 正答数 $correct 問題数 2." shift+Tab Return             # >>
+  step "notification 第 １ 問 q0." F10 Down Down Down Down Down Return           # 問題の最初へ
+  step "notification 第 １ 問 答0." F10 Down Down Down Down Return               # 英和／和英
+  # 記憶完了 lies four Shift+Tabs before >>; its question is answered Yes.
+  keys shift+Tab shift+Tab shift+Tab shift+Tab
+  wait_quiet
+  mark=$(speech_mark)
+  keys Return
+  wait_window "移動" >/dev/null
+  keys Return
+  wait_gone "移動"
+  wait_said "$mark" "notification 第 2 問 答1."
+  once "$mark" "記憶完了"
 }
 
 [ $# = 1 ] || fail "usage: e2e.sh SCENARIO"

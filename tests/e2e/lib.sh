@@ -13,10 +13,12 @@ WORK=$PREFIX/share/tavi
 XVFB_PID=""
 TAVI_PID=""
 EXTRA_PIDS=() # further helpers (window manager, programs started for another user)
+SESSION_PID="" # the screen reader's session; it ignores SIGTERM
 
 cleanup() {
   [ -n "$TAVI_PID" ] && kill "$TAVI_PID" 2>/dev/null || true
   for p in "${EXTRA_PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ -n "$SESSION_PID" ] && kill -KILL "$SESSION_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$TMP"
@@ -122,11 +124,13 @@ wait_exit() {
 }
 
 # wait_dialog KNOWN_ID...: prints the id of a visible window of the program that is
-# none of the known ones (a file dialog has no title of the program's own).
+# none of the known ones (a file dialog has no title of the program's own). A
+# program started in another PID namespace is known by no process id: then any
+# titled window counts.
 wait_dialog() {
   local i w known
   for ((i = 0; i < 400; i++)); do
-    for w in $(xdotool search --onlyvisible --pid "$TAVI_PID" 2>/dev/null); do
+    for w in $(if [ -n "$TAVI_PID" ]; then xdotool search --onlyvisible --pid "$TAVI_PID"; else xdotool search --onlyvisible --name .; fi 2>/dev/null); do
       known=0
       for k in "$@"; do [ "$w" = "$k" ] && known=1; done
       [ $known = 0 ] && [ -n "$(xdotool getwindowname "$w" 2>/dev/null)" ] && { echo "$w"; return 0; }
@@ -287,4 +291,132 @@ client_origin() {
 press_without_click() {
   xdotool mousemove --sync --window "$1" "$2" "$3" mousedown 1
   xdotool mousemove --sync --window "$1" 2 $(($3 + 7)) mouseup 1
+}
+
+# start_screen_reader: runs the Orca screen reader for a learner who is not root, as
+# on a desktop: a session bus of its own, at-spi, speech-dispatcher speaking through
+# its dummy output, Orca's debug log (every utterance as "SPEECH OUTPUT: '...'")
+# in $ORCA_LOG. Everything runs in a PID namespace of its own (as root), so that no
+# other Orca of the same user gets in the way and every process ends with the test.
+# start_learner_tavi then starts the program in that session.
+ORCA_HOME="" ORCA_LOG="" ORCA_FIFO="" ORCA_RUNS=0
+start_screen_reader() {
+  local p
+  for p in orca speech-dispatcher speech-dispatcher-audio-plugins at-spi2-core dbus-daemon; do
+    command -v "$p" >/dev/null || dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+      skip "$p is not installed (scripts/install-deps installs it)"
+  done
+  local user=tavi-orca as=()
+  ORCA_HOME=$TMP/home
+  if [ "$(id -u)" = 0 ]; then
+    id -u "$user" >/dev/null 2>&1 || useradd -M -U -d /nonexistent -s /usr/sbin/nologin "$user" ||
+      skip "cannot create the user $user"
+    install -d -m 700 -o "$user" -g "$user" "$ORCA_HOME"
+    as=(unshare --pid --fork --mount-proc --kill-child runuser -u "$user" --)
+  else
+    install -d -m 700 "$ORCA_HOME"
+    as=(setsid)
+  fi
+  chmod 755 "$TMP"
+  ORCA_LOG=$ORCA_HOME/orca.log
+  ORCA_FIFO=$ORCA_HOME/start
+  mkfifo "$ORCA_FIFO"
+  mkdir -p "$ORCA_HOME/.config/speech-dispatcher" "$ORCA_HOME/.local/share/orca"
+  install -d -m 700 "$ORCA_HOME/run"
+  # The dummy output module starts only with libao's null driver.
+  cat >"$ORCA_HOME/.config/speech-dispatcher/speechd.conf" <<'CONF'
+AddModule "dummy" "sd_dummy" ""
+DefaultModule dummy
+AudioOutputMethod "libao"
+CONF
+  echo default_driver=null >"$ORCA_HOME/.libao"
+  # The log is block-buffered: line by line, the test can follow it.
+  echo 'import orca.debug; orca.debug.debugFile.reconfigure(line_buffering=True)' \
+    >"$ORCA_HOME/.local/share/orca/orca-customizations.py"
+  cat >"$ORCA_HOME/session.sh" <<'SESSION'
+set -u
+dbus-daemon --session --nofork --address="unix:path=$HOME/bus" >/dev/null 2>&1 &
+for i in $(seq 100); do [ -S "$HOME/bus" ] && break; sleep 0.05; done
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$HOME/bus"
+orca --debug-file="$HOME/orca.log" >"$HOME/orca.out" 2>&1 &
+# Each line on the FIFO starts the program once, from the installed folder; its
+# exit code goes to rc.N.
+n=0
+while :; do
+  read -r line <"$HOME/start" || continue
+  [ "$line" = quit ] && break
+  n=$((n + 1))
+  (cd "$WORK" && env $line "$PREFIX/bin/tavi" >"$HOME/tavi.$n.out" 2>&1; echo $? >"$HOME/rc.$n") &
+done
+SESSION
+  if [ "$(id -u)" = 0 ]; then chown -R "$user:$user" "$ORCA_HOME"; fi
+  # The sanitizers' settings reach the program as in the other scenarios, with one
+  # leak more allowed here: Qt 6.4's AT-SPI bridge holds each key event until the
+  # screen reader answers, and frees none still waiting when the program ends
+  # (the key that closed it). A copy of the suppressions keeps it to this scenario.
+  local lsan=${LSAN_OPTIONS:-} supp
+  supp=$(sed -n 's/\(^\|.*:\)suppressions=\([^:]*\).*/\2/p' <<<"$lsan")
+  if [ -n "$supp" ]; then
+    { cat "$supp"; echo 'leak:libQt6Gui.so'; } >"$ORCA_HOME/lsan.supp"
+    lsan=${lsan/suppressions=$supp/suppressions=$ORCA_HOME/lsan.supp}
+  fi
+  "${as[@]}" env -i DISPLAY="$DISPLAY" HOME="$ORCA_HOME" XDG_RUNTIME_DIR="$ORCA_HOME/run" LANG=C.UTF-8 \
+    PATH=/usr/bin:/bin WORK="$WORK" PREFIX="$PREFIX" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" LSAN_OPTIONS="$lsan" bash "$ORCA_HOME/session.sh" &
+  SESSION_PID=$!
+  local i
+  for ((i = 0; i < 600; i++)); do
+    grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$ORCA_LOG" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  cat "$ORCA_HOME/orca.out" >&2 2>/dev/null || true
+  fail "Orca did not say 'Screen reader on' within 30 s"
+}
+
+# start_learner_tavi [NAME=VALUE...]: starts the program once more in the screen
+# reader's session, as its user.
+start_learner_tavi() {
+  ORCA_RUNS=$((ORCA_RUNS + 1))
+  echo "${*:-LANG=C.UTF-8}" >"$ORCA_FIFO"
+}
+
+# learner_exit_code: waits for the program started last to end; prints its exit code.
+learner_exit_code() {
+  local i
+  for ((i = 0; i < 400; i++)); do
+    if [ -s "$ORCA_HOME/rc.$ORCA_RUNS" ]; then
+      [ "$(cat "$ORCA_HOME/rc.$ORCA_RUNS")" = 0 ] || tail -n 40 "$ORCA_HOME/tavi.$ORCA_RUNS.out" >&2
+      cat "$ORCA_HOME/rc.$ORCA_RUNS"
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "program still running after 20 s"
+}
+
+# spoken [MARK]: what Orca has said (after the first MARK utterances), one
+# utterance a line; key echo ends in a blank.
+spoken() { sed -n "s/.*SPEECH OUTPUT: '\(.*\)' *{.*/\1/p" "$ORCA_LOG" | tail -n +$((${1:-0} + 1)); }
+speech_mark() { spoken | wc -l; }
+
+# wait_said MARK TEXT: waits until Orca has said TEXT since MARK.
+wait_said() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    spoken "$1" | grep -qxF -- "$2" && return 0
+    sleep 0.05
+  done
+  fail "Orca did not say '$2'; it said: $(spoken "$1" | tr '\n' '|')"
+}
+
+# wait_quiet: waits until Orca's log has not grown for 1.5 s, so that a key typed
+# next is not taken for the answer to what it still speaks.
+wait_quiet() {
+  local i last=-1 size same=0
+  for ((i = 0; i < 400; i++)); do
+    size=$(stat -c %s "$ORCA_LOG")
+    if [ "$size" = "$last" ]; then same=$((same + 1)); else same=0; last=$size; fi
+    [ $same -ge 30 ] && return 0
+    sleep 0.05
+  done
 }
