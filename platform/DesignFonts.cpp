@@ -5,6 +5,8 @@
 
 #include "ClassicLook.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QColor>
 #include <QEvent>
 #include <QFont>
@@ -17,8 +19,6 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
-
-#include <fontconfig/fontconfig.h>
 
 static QString InstalledFamily(const QString &face)
 {
