@@ -3,6 +3,7 @@
 
 #include "Application.h"
 
+#include "DesignFonts.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "Forms.h"
@@ -46,8 +47,10 @@ void Application::SetMainForm(QWidget *form)
 
 void Application::InstallFontSubstitutes()
 {
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"),
+                              DesignFonts::JapaneseFamily(QStringLiteral("IPAPGothic"), false));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"),
+                              DesignFonts::JapaneseFamily(QStringLiteral("IPAGothic"), true));
 }
 
 void Application::ShowErrorReport(const QString &message)
