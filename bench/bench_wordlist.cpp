@@ -5,7 +5,7 @@
 // same run, repetitions interleaved:
 //   load  ~100 MB vs one read() plus a memchr line count            (goal: >= 0.7x)
 //   save  ~100 MB as loaded vs a durable write: a new file in the same folder,
-//         fdatasync, rename over the target                          (goal: >= 0.8x)
+//         fdatasync, rename over the target, fsync the folder        (goal: >= 0.8x)
 //   peak memory growth while loading                                 (goal: <= 2x the file)
 //   MoveEntryToEnd near the front of 1,000,000 lines                 (goal: < 16 ms)
 // Files are generated in TAVI_BENCH_DIR (default: the current folder) and removed.
@@ -85,7 +85,8 @@ void BM_LoadFromFile(benchmark::State &state)
 }
 
 // What any durable save must do: the bytes into a new file beside the target,
-// fdatasync, then rename it over the target, so that a crash leaves one whole file.
+// fdatasync, then rename it over the target, so that a crash leaves one whole file,
+// and sync the folder, so that a power cut after the save does not undo the rename.
 void BM_DurableWriteBaseline(benchmark::State &state)
 {
     const std::string fresh = WriteTarget + ".new";
@@ -106,7 +107,10 @@ void BM_DurableWriteBaseline(benchmark::State &state)
         }
         const bool ok = done == BigBytes.size() && ::fdatasync(fd) == 0;
         ::close(fd);
-        if (!ok || ::rename(fresh.c_str(), WriteTarget.c_str()) != 0) {
+        const int folder = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool renamed = ok && ::rename(fresh.c_str(), WriteTarget.c_str()) == 0 && ::fsync(folder) == 0;
+        ::close(folder);
+        if (!renamed) {
             state.SkipWithError("durable write failed");
             break;
         }
@@ -328,7 +332,7 @@ int main(int argc, char **argv)
     std::printf("\nWord list, %.1f MB file, medians of the repetitions (least-most)\n", mb);
     std::printf("  read() + memchr count            %8.0f MB/s\n", mb / read * 1e3);
     std::printf("  LoadFromFile                     %8.0f MB/s\n", mb / load * 1e3);
-    std::printf("  write + fdatasync + rename       %8.0f MB/s\n", mb / durable * 1e3);
+    std::printf("  write+fdatasync+rename+dir fsync %8.0f MB/s\n", mb / durable * 1e3);
     std::printf("  SaveToFile                       %8.0f MB/s\n", mb / save * 1e3);
     if (swapped > 0)
         std::printf("  SaveToFile, every entry swapped  %8.0f MB/s (%.2fx the durable write, for comparison)\n",
@@ -336,14 +340,14 @@ int main(int argc, char **argv)
     std::printf("Goals\n");
     ok &= Verdict("LoadFromFile 100 MB", Format("%.0f ms", load), Format("read()+memchr %.0f ms", read), read / load,
                   ">= 0.70x", read / load >= 0.7, spread("BM_LoadFromFile") + "; floor " + spread("BM_ReadBaseline"));
-    ok &= Verdict("SaveToFile 100 MB", Format("%.0f ms", save), Format("write+fdatasync+rename %.0f ms", durable),
+    ok &= Verdict("SaveToFile 100 MB", Format("%.0f ms", save), Format("write+fdatasync+rename+dir fsync %.0f ms", durable),
                   durable / save, ">= 0.80x", durable / save >= 0.8,
                   spread("BM_SaveToFile") + "; floor " + spread("BM_DurableWriteBaseline"));
     // The save above is of the list as loaded, one write; after 英和／和英 every line
     // is copied out, as after most of a learner's edits.
     if (swapped > 0)
         Row("SaveToFile 100 MB, entries swapped", Format("%.0f ms", swapped),
-            Format("write+fdatasync+rename %.0f ms", durable), durable / swapped, "-", "info",
+            Format("write+fdatasync+rename+dir fsync %.0f ms", durable), durable / swapped, "-", "info",
             spread("BM_SaveToFileSwapped") + "; floor " + spread("BM_DurableWriteBaseline"));
     const double file = double(BigBytes.size());
     ok &= Verdict("Peak memory loading 100 MB", peak >= 0 ? Format("%.0f MB", peak / 1e6) : std::string("unmeasurable"),

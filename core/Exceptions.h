@@ -49,6 +49,8 @@ class EFilerError : public EStreamError {
 class EWriteError : public EFilerError {
 public:
     EWriteError();
+    // The same, where the old content of the file stays in the file copy.
+    explicit EWriteError(const QString &copy);
 };
 
 // The bytes of an opened file could not all be read, or the file is too large

@@ -15,6 +15,7 @@ enum Key : int {
     SListIndexError = 61452,
     SFileTooLarge = 61460,
     SOutOfMemory = 61461,
+    SWriteErrorCopyKept = 61462,
     SMemoTooLarge = 61619,
 };
 

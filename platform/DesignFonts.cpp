@@ -5,6 +5,8 @@
 
 #include "ClassicLook.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QColor>
 #include <QEvent>
 #include <QFont>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QMainWindow>
 #include <QPalette>
 #include <QPointer>
 #include <QVariant>
@@ -28,6 +31,33 @@ static QString InstalledFamily(const QString &face)
     // start-up time.
     const QStringList subs = QFont::substitutes(face);
     return subs.isEmpty() ? face : subs.first();
+}
+
+QString DesignFonts::JapaneseFamily(const QString &preferred, bool fixedPitch)
+{
+    // Where the preferred font is missing, a family Qt cannot find makes it draw
+    // Latin in one font and Japanese in another, measured in neither: the desktop's
+    // own Japanese font (Noto CJK on many) measures what it draws.
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(preferred.toUtf8().constData()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(fixedPitch ? "monospace" : "sans-serif"));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>("ja"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    QString family = preferred;
+    FcChar8 *name = nullptr;
+    FcCharSet *chars = nullptr;
+    // Only a font with kana and kanji: without one, any choice falls back per glyph.
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch &&
+        FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, 0x3042) &&
+        FcCharSetHasChar(chars, 0x554F))
+        family = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return family;
 }
 
 static void ApplyOne(QWidget *w)
@@ -64,6 +94,23 @@ static void FitLabels(QWidget *root)
     const auto labels = root->findChildren<QLabel *>();
     for (QLabel *label : labels)
         label->resize(label->width(), qMax(label->height(), QFontMetrics(label->font()).height()));
+}
+
+// A menu bar designed 20 pixels high holds its titles in the IPA fonts (18 needed),
+// not in Noto CJK's taller lines (23), which would push them behind an overflow
+// button. The bar grows instead, and the window with it, so that the controls below
+// keep their designed room.
+static void FitMenuBar(QWidget *window)
+{
+    auto *main = qobject_cast<QMainWindow *>(window);
+    QWidget *bar = main ? main->menuWidget() : nullptr;
+    if (!bar)
+        return;
+    const int designed = bar->maximumHeight(), needed = bar->sizeHint().height();
+    if (needed <= designed)
+        return;
+    bar->setFixedHeight(needed);
+    window->resize(window->width(), window->height() + needed - designed);
 }
 
 namespace {
@@ -117,10 +164,15 @@ void DesignFonts::Apply(QWidget *root)
     if (root->isWindow() && !root->isVisible()) {
         QList<QPointer<QWidget>> later;
         ApplyTree(root, &later);
+        // Now, not as it first shows: a window resized once it has a native window
+        // is placed by its client area, not by its frame.
+        FitMenuBar(root);
         new TFinishOnFirstShow(root, std::move(later));
     } else {
         ApplyTree(root, nullptr);
         FitLabels(root);
+        if (root->isWindow())
+            FitMenuBar(root);
     }
 }
 
@@ -134,6 +186,6 @@ void DesignFonts::PrepareForm(QWidget *form)
 
 void DesignFonts::InstallSubstitutes()
 {
-    QFont::insertSubstitution(ProportionalFace, QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(FixedFace, QStringLiteral("IPAGothic"));
+    QFont::insertSubstitution(ProportionalFace, JapaneseFamily(QStringLiteral("IPAPGothic"), false));
+    QFont::insertSubstitution(FixedFace, JapaneseFamily(QStringLiteral("IPAGothic"), true));
 }

@@ -10,11 +10,17 @@
 //   fontColor  "#008000"    (text colour)
 // A widget without them keeps its parent's font, as the layouts expect. A label
 // is at least as tall as its font's line height, growing downwards only, so that
-// no other control moves. A window that is hidden gets this as it first shows, and
+// no other control moves; a menu bar as tall as its titles need, its window growing
+// with it. A window that is hidden gets this as it first shows, and
 // its line edits their fonts then: measuring a font loads it.
+class QString;
 class QWidget;
 
 namespace DesignFonts {
+
+// The Japanese family to draw a layout face in: preferred where it is installed,
+// else the Japanese font of the desktop's fontconfig, proportional or fixed pitch.
+QString JapaneseFamily(const QString &preferred, bool fixedPitch);
 
 // Applies the properties of root and of every widget below it. A window also gets
 // the light colours its text colours belong to (ClassicLook).

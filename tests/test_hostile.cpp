@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "Headroom.h"
 #include "ListRules.h"
+#include "Seccomp.h"
 #include "TAboutBox.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -32,6 +33,7 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -133,6 +135,10 @@ private slots:
     void awkwardNames();
     void saveFails_data();
     void saveFails();
+    void saveFailsNamingTheCopy_data();
+    void saveFailsNamingTheCopy();
+    void plantedLinkInSharedFolder_data();
+    void plantedLinkInSharedFolder();
     void linesBeyondMemory_data();
     void linesBeyondMemory();
     void strangeHelpText_data();
@@ -549,6 +555,85 @@ void TestHostile::saveFails()
     QCOMPARE(FileName(window), path);
     QCOMPARE(Files(Dir->path()), before);
     QCOMPARE(ReadAll(QStringLiteral("/proc/version")), procBefore);
+}
+
+void TestHostile::saveFailsNamingTheCopy_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::newRow("quiz") << int(Quiz);
+    QTest::newRow("editor") << int(Editor);
+}
+
+// A list with a second name is written in place; when the disk refuses to set its
+// size at every attempt (every ftruncate fails), the old list cannot be put back:
+// the report says so and names the copy beside it that holds the old list whole.
+// In a child process: the failing disk is a seccomp filter, for good.
+void TestHostile::saveFailsNamingTheCopy()
+{
+    QFETCH(int, window);
+    const QString good = Write(QStringLiteral("good.dat"), JoinLines(GoodLines));
+    const QByteArray old = "old\r\nbytes\r\n";
+    const QString path = Write(QStringLiteral("existing.dat"), old);
+    const QString second = Dir->filePath(QStringLiteral("second.dat"));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    const QString copy = path + QStringLiteral(".tavi-backup");
+    Load(window, good);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (!Seccomp::FailCalls({__NR_ftruncate}, EIO))
+            ::_exit(100);
+        D->ClearRecord();
+        D->Choose(path).Answer(TModalResult::Ok);
+        Save(window);
+        const QStringList expected{QStringLiteral("app|ｽﾄﾘｰﾑへの書き込みｴﾗｰ. 元のﾘｽﾄは ﾌｧｲﾙ ") + copy +
+                                   QStringLiteral(" に残っています.|Tavi|Ok|Stop")};
+        ::_exit(Boxes() != expected ? 1 : Lines(window) != GoodLines ? 2 : D->Pending() != 0 ? 3 : 0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 100)
+        QSKIP("no seccomp filter here");
+    QVERIFY2(WEXITSTATUS(status) != 1, "the report does not name the copy");
+    QVERIFY2(WEXITSTATUS(status) != 2, "the list in memory changed");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(ReadAll(copy), old);
+}
+
+void TestHostile::plantedLinkInSharedFolder_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::newRow("quiz") << int(Quiz);
+    QTest::newRow("editor") << int(Editor);
+}
+
+// In a sticky folder anyone may write to, another user has planted the name the
+// learner saves to as a link to a file of the learner's: the save refuses, as the
+// kernel would with Debian's defaults, whether or not this machine has them on.
+void TestHostile::plantedLinkInSharedFolder()
+{
+    QFETCH(int, window);
+    if (::geteuid() != 0)
+        QSKIP("needs root to plant a link of another user");
+    const QString good = Write(QStringLiteral("good.dat"), JoinLines(GoodLines));
+    const QString victim = Write(QStringLiteral("victim.dat"), "the learner's own file\n");
+    const QString shared = Dir->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(shared));
+    const QString path = shared + QStringLiteral("/list.dat");
+    const QByteArray link = QFile::encodeName(path);
+    QCOMPARE(::symlink(QFile::encodeName(victim).constData(), link.constData()), 0);
+    QCOMPARE(::lchown(link.constData(), 64101, 64101), 0);
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    Load(window, good);
+    const QMap<QString, QByteArray> before = Files(Dir->path());
+    D->ClearRecord();
+    D->Choose(path).Answer(TModalResult::Ok);
+    Save(window);
+    QCOMPARE(Boxes(), QStringList{CreateFailure(path)});
+    QCOMPARE(Lines(window), GoodLines);
+    QCOMPARE(Files(Dir->path()), before);
+    QVERIFY(QFileInfo(path).isSymLink());
 }
 
 void TestHostile::linesBeyondMemory_data()

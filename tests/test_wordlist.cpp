@@ -1054,7 +1054,7 @@ private slots:
         if (secondName)
             QCOMPARE(::link(QFile::encodeName(target).constData(),
                             QFile::encodeName(Path(QStringLiteral("second.dat"))).constData()), 0);
-        TReplaceFile file(target);
+        TReplaceFile file(target, 5);
         QVERIFY(QFile::rename(target, moved));
         QVERIFY(QFile::link(victim, target));
         file.Write("new\r\n", 5);

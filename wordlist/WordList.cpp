@@ -117,7 +117,14 @@ void WordList::LoadFromFile(const QString &path)
 
 void WordList::SaveToFile(const QString &path) const
 {
-    TReplaceFile file(path);
+    // The size first, so that room for all of it is found before the file changes.
+    qint64 size = d->Verbatim;
+    if (size < 0) {
+        size = 0;
+        for (const Span &s : d->Index)
+            size += s.Length() + 2;
+    }
+    TReplaceFile file(path, size);
     // A CR LF file saved as it was loaded is one write of its bytes.
     if (d->Verbatim >= 0) {
         file.Write(d->Text.constData(), d->Verbatim);

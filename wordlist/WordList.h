@@ -36,9 +36,10 @@ public:
     bool IsUtf8Text() const;
 
     // Writes every line followed by CR LF, replacing the file as TReplaceFile does
-    // (owner, group, mode and links kept). EFCreateError when the file cannot be
-    // created or replaced, EWriteError on a short write; the file it replaces
-    // stays intact then.
+    // (owner, group, mode, access list, attributes and links kept). EFCreateError
+    // when the file cannot be created or replaced, EWriteError on a short write;
+    // the file it replaces stays intact then, or the message names the copy of its
+    // old content left beside it.
     void SaveToFile(const QString &path) const;
 
     // Moves the entry whose question line is p to the end of the list.

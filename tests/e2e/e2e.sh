@@ -363,8 +363,10 @@ scenario_descenders() {
 }
 
 # The about box under a window manager: kept above no window, so that it can lie
-# below the quiz window; fixed in size, so it cannot be maximised or resized;
-# Escape leaves it open, Alt+F4 hides it.
+# below the quiz window; fixed in size, so it cannot be maximised or resized; its
+# Motif hints ask for a dialog's frame (title, window menu and close box, no
+# minimise or maximise box), which window managers that read them draw; openbox
+# draws its own buttons whatever they say. Escape leaves it open, Alt+F4 hides it.
 scenario_wm_about_box() {
   start_wm
   xdotool key shift # openbox takes its first key for itself
@@ -379,6 +381,12 @@ scenario_wm_about_box() {
   actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
   case "$actions" in *MAXIMIZE* | *RESIZE*) fail "the about box can be maximised or resized: $actions" ;; esac
   case "$actions" in *_NET_WM_ACTION_CLOSE*) ;; *) fail "the about box cannot be closed: $actions" ;; esac
+  local flags functions decorations
+  read -r flags functions decorations _ < <(xprop -id "$about" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ',')
+  # Functions: minimise 0x8, maximise 0x10, close 0x20; decorations: title 0x8,
+  # window menu 0x10, minimise 0x20, maximise 0x40.
+  [ $((flags & 3)) = 3 ] && [ $((functions & 0x38)) = $((0x20)) ] && [ $((decorations & 0x78)) = $((0x18)) ] ||
+    fail "the about box does not ask for a dialog's frame: _MOTIF_WM_HINTS $flags $functions $decorations"
   screenshot about-box-frame
   key "$about" Escape
   sleep 0.5

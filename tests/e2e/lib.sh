@@ -205,17 +205,20 @@ skip() {
 }
 
 # start_wm: runs openbox on the display, as a learner's desktop would, and waits
-# until it manages windows.
+# until it manages windows. It is up in well under a second, but on a machine
+# busy with parallel tests it has taken more than ten: the wait ends when it is
+# up or gone, or after a minute.
 start_wm() {
   command -v openbox >/dev/null || skip "openbox is not installed (scripts/install-deps installs it)"
-  HOME=$TMP XDG_CONFIG_HOME=$TMP/.config openbox --sm-disable >/dev/null 2>&1 &
-  EXTRA_PIDS+=($!)
-  local i
-  for ((i = 0; i < 200; i++)); do
+  HOME=$TMP XDG_CONFIG_HOME=$TMP/.config openbox --sm-disable >/dev/null 2>"$TMP/openbox.log" &
+  local wm=$! deadline=$((SECONDS + 60))
+  EXTRA_PIDS+=($wm)
+  while ((SECONDS < deadline)); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm" 2>/dev/null || fail "openbox ended at start: $(tr '\n' ' ' <"$TMP/openbox.log")"
     sleep 0.05
   done
-  fail "openbox did not start"
+  fail "openbox did not start within 60 s: $(tr '\n' ' ' <"$TMP/openbox.log")"
 }
 
 # root_windows PROPERTY: the window ids (decimal) a root window property lists,
