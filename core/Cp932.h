@@ -31,6 +31,10 @@ QString FirstUnencodable(const QString &text);
 // U+2015. Every other character must come back as itself.
 QString StoredForm(const QString &text);
 
+// True when b starts a double-byte character: the byte after it is its trail
+// byte, whatever its value.
+constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
 // True when ch is one of the private-use characters that stand for a raw byte.
 constexpr bool IsByteEscape(char16_t ch) { return ch >= 0xF780 && ch <= 0xF7FF; }
 

@@ -3,6 +3,9 @@
 
 #include "BoxText.h"
 
+#include "WordList.h"
+
+#include <QLineEdit>
 #include <algorithm>
 
 QString BoxText::Show(const QByteArray &line, TLineEncoding encoding)
@@ -19,6 +22,18 @@ QString BoxText::Show(const QByteArray &line, TLineEncoding encoding)
         ShownText.truncate(splitPair ? Limit - 1 : Limit);
     }
     return ShownText;
+}
+
+void BoxText::Show(QLineEdit *box, const QByteArray &line, TLineEncoding encoding)
+{
+    box->setText(Show(line, encoding));
+    box->setReadOnly(Cut);
+}
+
+void BoxText::Clear(QLineEdit *box)
+{
+    box->setText(QString());
+    box->setReadOnly(false);
 }
 
 namespace {
@@ -60,13 +75,16 @@ QString BoxText::FirstUnstorable(const QString &text, TLineEncoding encoding) co
     return LineText::FirstUnencodable(text, encoding);
 }
 
-bool BoxText::HandOverMark(QByteArray &first, QByteArray &newFirst, TLineEncoding encoding)
+void BoxText::HandOverMark(WordList &list, QByteArray &newFirst, TLineEncoding encoding)
 {
+    if (encoding != TLineEncoding::Utf8)
+        return;
+    QByteArray first = list.Get(0);
     if (!StartsWithMark(first, encoding))
-        return false;
+        return;
     first.remove(0, Mark.size());
     newFirst.prepend(Mark);
-    return true;
+    list.Put(0, first);
 }
 
 QString BoxText::UnstorableMessage(const QString &ch)

@@ -14,17 +14,20 @@
 
 #include "LineText.h"
 
+class QLineEdit;
+class WordList;
+
 class BoxText {
 public:
     // The most characters a box shows, far more than any word or sentence. A
     // longer line is shown cut, since laying it out whole would stall the window.
     static constexpr qsizetype Limit = 128 * 1024;
 
-    // Remembers line and returns the text to show for it.
-    QString Show(const QByteArray &line, TLineEncoding encoding);
-    // True when the text Show returned is only the start of the line: the box must
-    // stay read-only, or the cut text could be stored in place of the line.
-    bool IsCut() const { return Cut; }
+    // Shows line in box and remembers it. A line shown cut leaves the box
+    // read-only, or the cut text could be stored in place of the line.
+    void Show(QLineEdit *box, const QByteArray &line, TLineEncoding encoding);
+    // Empties box for a new entry: editable again, also where a cut line was shown.
+    static void Clear(QLineEdit *box);
     // The line for text in place of the shown one (a change): the remembered line
     // when text is what Show returned in the same encoding; otherwise text
     // encoded, after the byte-order mark the shown line started with (the first
@@ -42,11 +45,14 @@ public:
     static QString UnstorableMessage(const QString &ch);
 
     // A UTF-8 list's byte-order mark belongs only at the very start of the file:
-    // when newFirst is put in front of first, a mark at the start of first moves
-    // to newFirst. True when it moved.
-    static bool HandOverMark(QByteArray &first, QByteArray &newFirst, TLineEncoding encoding);
+    // when newFirst is to go in front of list, a mark at the start of its first line
+    // moves to newFirst.
+    static void HandOverMark(WordList &list, QByteArray &newFirst, TLineEncoding encoding);
 
 private:
+    // Remembers line and returns the text to show for it.
+    QString Show(const QByteArray &line, TLineEncoding encoding);
+
     QByteArray ShownLine;
     QString ShownText;
     TLineEncoding ShownEncoding = TLineEncoding::Cp932;

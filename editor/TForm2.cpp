@@ -4,17 +4,18 @@
 #include "TForm2.h"
 
 #include "Application.h"
+#include "AutoSize.h"
 #include "DesignFonts.h"
 #include "Exceptions.h"
 #include "Forms.h"
 
 namespace {
 
-// Labels size themselves to their caption, as the layout's labels do.
+// Labels size themselves to their caption, as the layout's labels do; the editor's
+// show entry numbers only, so nothing holds them at the window's edge.
 void SetCaption(QLabel *label, const QString &text)
 {
-    label->setText(text);
-    label->resize(label->sizeHint().width(), label->height());
+    AutoSize::SetCaption(label, text, AutoSize::TRoom::Unbounded);
 }
 
 } // namespace
@@ -24,7 +25,6 @@ TForm2::TForm2(QWidget *parent) : QMainWindow(parent)
     DesignFonts::PrepareForm(this);
     setupUi(this);
     DesignFonts::Apply(this);
-    move(173, 169); // the frame's place; the layout's size is the client area
     Edit1->setValidator(new OneLineValidator(Edit1));
     Edit2->setValidator(new OneLineValidator(Edit2));
 
@@ -48,10 +48,8 @@ void TForm2::FormCreate(QObject *)
 
 void TForm2::ShowEntry()
 {
-    Edit1->setText(Edit1Text.Show(WordList->Get(Position), Encoding));
-    Edit1->setReadOnly(Edit1Text.IsCut());
-    Edit2->setText(Edit2Text.Show(WordList->Get(Position + 1), Encoding));
-    Edit2->setReadOnly(Edit2Text.IsCut());
+    Edit1Text.Show(Edit1, WordList->Get(Position), Encoding);
+    Edit2Text.Show(Edit2, WordList->Get(Position + 1), Encoding);
     SetCaption(Label1, QStringLiteral("第 ") + QString::number(EntryNumber + 1) + QStringLiteral(" 問"));
     SetCaption(Label2, QStringLiteral("全 ") + QString::number(WordList->Count() / 2) + QStringLiteral(" 問"));
 }
@@ -115,12 +113,7 @@ void TForm2::Button3Click(QObject *)
                        QStringLiteral("追加"), TMsgButtons::YesNoCancel) == TModalResult::Yes) {
             QByteArray question = Edit1Text.NewLine(Edit1->text(), Encoding);
             const QByteArray answer = Edit2Text.NewLine(Edit2->text(), Encoding);
-            // The new first line takes over the byte-order mark the list starts with.
-            if (Encoding == TLineEncoding::Utf8) {
-                QByteArray first = WordList->Get(0);
-                if (BoxText::HandOverMark(first, question, Encoding))
-                    WordList->Put(0, first);
-            }
+            BoxText::HandOverMark(*WordList, question, Encoding);
             Position = 0;
             EntryNumber = 0;
             WordList->Insert(0, question);
@@ -159,11 +152,8 @@ bool TForm2::RefusedUnstorable(const QString &caption)
 
 void TForm2::Button5Click(QObject *)
 {
-    Edit1->setText(QString());
-    Edit2->setText(QString());
-    // Empty boxes take a new entry, also where a cut line was shown.
-    Edit1->setReadOnly(false);
-    Edit2->setReadOnly(false);
+    BoxText::Clear(Edit1);
+    BoxText::Clear(Edit2);
 }
 
 void TForm2::Button6Click(QObject *)

@@ -28,9 +28,15 @@ public:
     void Button5Click(QObject *Sender);
     void Button6Click(QObject *Sender);
 
-    friend class TestEditor;
-    friend class TestRandomUse;
-    friend class TestHostile;
+    // The editor's state, read only; the controls show the rest.
+    struct TState {
+        const ::WordList *WordList;
+        QString FileName;
+        int Position;
+        int EntryNumber;
+        TLineEncoding Encoding;
+    };
+    TState State() const { return {WordList.get(), FileName, Position, EntryNumber, Encoding}; }
 
 private:
     TOpenDialog OpenDialog1;

@@ -9,7 +9,6 @@
 #include "Forms.h"
 #include "ProgramImages.h"
 
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
@@ -43,14 +42,6 @@ void Application::SetMainForm(QWidget *form)
     g_mainForm = form;
     if (form)
         Forms::EndProgramOnClose(form);
-}
-
-void Application::InstallFontSubstitutes()
-{
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"),
-                              DesignFonts::JapaneseFamily(QStringLiteral("IPAPGothic"), false));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"),
-                              DesignFonts::JapaneseFamily(QStringLiteral("IPAGothic"), true));
 }
 
 void Application::ShowErrorReport(const QString &message)
@@ -93,7 +84,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     if (qtbase->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtbase);
-    Application::InstallFontSubstitutes();
+    DesignFonts::InstallSubstitutes();
     // The program's start-up tricks, here and nowhere else, each with what it saved
     // as measured (Xvfb or offscreen, on a shared machine).
     // Qt's file dialog keeps its history and layout in the user's Qt settings and

@@ -23,9 +23,6 @@ QString Title();
 QWidget *MainForm();
 void SetMainForm(QWidget *form);
 
-// Maps the layouts' Windows font faces to the installed Japanese fonts.
-void InstallFontSubstitutes();
-
 // The standard error report for the failure being handled (call inside a catch):
 // a message box owned by the application with the message + ".", the title as
 // caption, one OK button and the stop icon. EAbort shows nothing.

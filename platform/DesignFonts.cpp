@@ -20,6 +20,10 @@
 #include <QVariant>
 #include <QWidget>
 
+// The faces the layouts are designed in.
+static const QString ProportionalFace = QStringLiteral("ＭＳ Ｐゴシック");
+static const QString FixedFace = QStringLiteral("ＭＳ ゴシック");
+
 static QString InstalledFamily(const QString &face)
 {
     // Name the installed font itself: a family that is not installed makes Qt build
@@ -175,7 +179,13 @@ void DesignFonts::Apply(QWidget *root)
 void DesignFonts::PrepareForm(QWidget *form)
 {
     QFont f = form->font();
-    f.setFamily(InstalledFamily(QStringLiteral("ＭＳ Ｐゴシック")));
+    f.setFamily(InstalledFamily(ProportionalFace));
     f.setPixelSize(12);
     form->setFont(f);
+}
+
+void DesignFonts::InstallSubstitutes()
+{
+    QFont::insertSubstitution(ProportionalFace, JapaneseFamily(QStringLiteral("IPAPGothic"), false));
+    QFont::insertSubstitution(FixedFace, JapaneseFamily(QStringLiteral("IPAGothic"), true));
 }

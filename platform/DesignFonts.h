@@ -32,4 +32,7 @@ void Apply(QWidget *root);
 // layout's fonts.
 void PrepareForm(QWidget *form);
 
+// Maps the layouts' Windows font faces to the installed Japanese fonts.
+void InstallSubstitutes();
+
 } // namespace DesignFonts

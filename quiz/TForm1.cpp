@@ -4,6 +4,7 @@
 #include "TForm1.h"
 
 #include "Application.h"
+#include "AutoSize.h"
 #include "DesignFonts.h"
 #include "Exceptions.h"
 #include "Forms.h"
@@ -23,13 +24,11 @@ QString QuestionNumber(int n)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget *parent, TRandomSource *random) : QMainWindow(parent), Random(random ? *random : OwnRandom)
 {
     DesignFonts::PrepareForm(this);
     setupUi(this);
     DesignFonts::Apply(this);
-    // The layout gives the outer place; the size in the layout is the client area.
-    move(166, 105);
     // A label grows with its text but never shrinks below its designed width.
     for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8})
         label->setMinimumWidth(label->width());
@@ -331,9 +330,8 @@ void TForm1::ShowChoice(QPushButton *button, const QByteArray &line) const
 
 void TForm1::SetCaption(QLabel *label, const QString &text)
 {
-    label->setText(text);
-    // Wider text widens the label up to its parent's inner edge, where it is cut off.
-    const int room = label->parentWidget()->contentsRect().right() + 1 - label->x();
-    label->resize(qMax(label->minimumWidth(), qMin(label->sizeHint().width(), room)), label->height());
+    // A question or answer may be far wider than the window: it is cut off at the
+    // edge of the label's parent, whose frame stays visible.
+    AutoSize::SetCaption(label, text, AutoSize::TRoom::ParentEdge);
 }
 

@@ -21,7 +21,9 @@
 class TForm1 : public QMainWindow, private Ui::TForm1 {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // Draws from random when given (a test's, which then chooses the draws), else
+    // from a source of the window's own.
+    explicit TForm1(QWidget *parent = nullptr, TRandomSource *random = nullptr);
 
     void SusumeruClick(QObject *Sender);
     void FormCreate(QObject *Sender);
@@ -39,10 +41,15 @@ public:
     void K5Click(QObject *Sender);
     void K7Click(QObject *Sender);
 
-    // Reads the engine's state and seeds its random source.
-    friend class TestQuiz;
-    friend class TestRandomUse;
-    friend class TestHostile;
+    // The quiz's state, read only; the controls show the rest.
+    struct TState {
+        const ::WordList *WordList;
+        QString FileName;
+        int Position;
+        int QuestionCount;
+        int CorrectCount;
+    };
+    TState State() const { return {WordList.get(), FileName, Position, QuestionCount, CorrectCount}; }
 
 private:
     TOpenDialog OpenDialog1;
@@ -56,7 +63,8 @@ private:
     int AnswerSlot = 0;                   // the slot holding the correct answer; 0: none yet
     int QuestionCount = 0;                // completed in this run; -1 after a run has ended
     int CorrectCount = 0;
-    TRandomSource Random;
+    TRandomSource OwnRandom;
+    TRandomSource &Random;
     // How the list's lines are shown, chosen once when it is loaded.
     TLineEncoding Encoding = TLineEncoding::Cp932;
 

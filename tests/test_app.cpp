@@ -4,6 +4,7 @@
 // Start-up, the window set, the report during start-up and the about box.
 #include "Application.h"
 #include "Forms.h"
+#include "HelpText.h"
 #include "ScriptedDialogs.h"
 #include "StartUp.h"
 #include "TestMain.h"
@@ -111,9 +112,9 @@ void TestApp::startUpOrderAndHelpText_data()
     QTest::newRow("lead byte before CR LF") << true << QByteArray("A\x81\r\nB") << QString()
                                             << QStringLiteral("A\uF781\nB");
     QTest::newRow("NUL ends the text") << true << QByteArray("ab\ncd\0ef", 8) << QString() << QStringLiteral("ab\ncd");
-    QTest::newRow("over the limit") << true << QByteArray(TAboutBox::MemoLimit + 1, 'x') << memoTooLarge
+    QTest::newRow("over the limit") << true << QByteArray(HelpText::Limit + 1, 'x') << memoTooLarge
                                     << QStringLiteral("Memo1");
-    QTest::newRow("over the limit once breaks are CR LF") << true << QByteArray(TAboutBox::MemoLimit / 2 + 1, '\n')
+    QTest::newRow("over the limit once breaks are CR LF") << true << QByteArray(HelpText::Limit / 2 + 1, '\n')
                                                           << memoTooLarge << QStringLiteral("Memo1");
 }
 

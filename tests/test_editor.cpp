@@ -81,30 +81,83 @@ class TestEditor : public QObject {
             Child<QPushButton>(b)->setEnabled(true);
     }
 
-    // The list given directly, as after an open, showing the entry at position.
+    // The lines (Latin-1, CR LF after each) opened through the menu and the scripted
+    // dialog, then browsed to the entry at position; what that showed and asked is
+    // forgotten.
     void SetLines(const QStringList &lines, int position = 0)
     {
+        QByteArray bytes;
         for (const QString &l : lines)
-            W->WordList->Add(l.toLatin1());
-        W->Position = position;
-        W->EntryNumber = position / 2;
-        EnableBrowsing();
-        if (lines.size() >= position + 2)
-            W->ShowEntry();
+            bytes += l.toLatin1() + "\r\n";
+        const QString path = Path("lines.dat");
+        WriteFile(path, bytes);
+        D->Choose(path);
+        // No first entry to show: the index error cuts the open short before it
+        // enables browsing, which an open cancelled at once then does.
+        if (lines.size() < 2)
+            D->Answer(TModalResult::Ok).Cancel();
+        Trigger("Open1");
+        if (lines.size() < 2)
+            Trigger("Open1");
+        BrowseTo(int(lines.size()), position, position / 2);
+        D->ClearRecord();
+    }
+    // Browses from the first entry with >> (or, where only that gets there, <<) to
+    // position and entry number, answering the index error of each entry shown
+    // without its second line.
+    void BrowseTo(int count, int position, int entry)
+    {
+        const auto step = [count](bool next, int &p, int &e) {
+            p += next ? 2 : -2;
+            e += next ? 1 : -1;
+            if (next && p >= count)
+                p = e = 0;
+            if (!next && p < 0) {
+                p = count - 2;
+                e = (count - 2) / 2;
+            }
+        };
+        for (const bool next : {true, false}) {
+            int p = 0, e = 0, clicks = 0;
+            while ((p != position || e != entry) && clicks <= count) {
+                step(next, p, e);
+                ++clicks;
+            }
+            if (p != position || e != entry)
+                continue;
+            p = e = 0;
+            for (; clicks > 0; --clicks) {
+                step(next, p, e);
+                if (p < 0 || p + 1 >= count)
+                    D->Answer(TModalResult::Ok);
+                Click(next ? "Button2" : "Button1");
+            }
+            return;
+        }
+        QFAIL("the entry cannot be browsed to");
     }
     QStringList Lines()
     {
         QStringList out;
-        for (int i = 0; i < W->WordList->Count(); ++i)
-            out << QString::fromLatin1(W->WordList->Get(i));
+        for (int i = 0; i < W->State().WordList->Count(); ++i)
+            out << QString::fromLatin1(W->State().WordList->Get(i));
         return out;
     }
     QByteArrayList RawLines()
     {
         QByteArrayList out;
-        for (int i = 0; i < W->WordList->Count(); ++i)
-            out << W->WordList->Get(i);
+        for (int i = 0; i < W->State().WordList->Count(); ++i)
+            out << W->State().WordList->Get(i);
         return out;
+    }
+    // Makes path the file name as a learner can: an open of it that fails (there is
+    // no such file yet) and is cancelled, which leaves the list as it was.
+    void PresetFileName(const QString &path)
+    {
+        QVERIFY(!QFile::exists(path));
+        D->Choose(path).Answer(TModalResult::Cancel);
+        Trigger("Open1");
+        D->ClearRecord();
     }
     QString Path(const char *name) { return Dir->filePath(QLatin1String(name)); }
 
@@ -372,8 +425,8 @@ private slots:
         for (int i = 0; i < count; ++i)
             lines << QStringLiteral("L%1").arg(i);
         SetLines(lines);
-        W->Position = position;
-        W->EntryNumber = entry;
+        BrowseTo(count, position, entry);
+        D->ClearRecord();
         Edit("Edit1")->setText(QStringLiteral("E1"));
         Edit("Edit2")->setText(QStringLiteral("E2"));
         Child<QLabel>("Label1")->setText(QStringLiteral("N"));
@@ -383,8 +436,8 @@ private slots:
 
         Click(button == QLatin1String(">>") ? "Button2" : "Button1");
 
-        QCOMPARE(W->Position, newPosition);
-        QCOMPARE(W->EntryNumber, newEntry);
+        QCOMPARE(W->State().Position, newPosition);
+        QCOMPARE(W->State().EntryNumber, newEntry);
         QCOMPARE(Text("Edit1"), edit1);
         QCOMPARE(Text("Edit2"), edit2);
         QCOMPARE(Text("Label1"), label1);
@@ -456,8 +509,8 @@ private slots:
 
         QCOMPARE(Boxes(), QStringList{box});
         QCOMPARE(Lines(), lines);
-        QCOMPARE(W->Position, position);
-        QCOMPARE(W->EntryNumber, position / 2);
+        QCOMPARE(W->State().Position, position);
+        QCOMPARE(W->State().EntryNumber, position / 2);
         QCOMPARE(Text("Edit1"), edit1);
         QCOMPARE(Text("Edit2"), edit2);
         QCOMPARE(Text("Label1"), label1);
@@ -515,16 +568,16 @@ private slots:
             D->Answer(TModalResult::Ok);
             Click(b);
             QCOMPARE(Boxes(), QStringList{ListIndexReport});
-            QCOMPARE(W->WordList->Count(), 0);
+            QCOMPARE(W->State().WordList->Count(), 0);
             D->ClearRecord();
         }
-        QCOMPARE(W->Position, 0);
-        QCOMPARE(W->EntryNumber, 0);
+        QCOMPARE(W->State().Position, 0);
+        QCOMPARE(W->State().EntryNumber, 0);
         D->Answer(TModalResult::Ok);
         Click("Button1");
         QCOMPARE(Boxes(), QStringList{ListIndexReport});
-        QCOMPARE(W->Position, -2);
-        QCOMPARE(W->EntryNumber, -1);
+        QCOMPARE(W->State().Position, -2);
+        QCOMPARE(W->State().EntryNumber, -1);
     }
 
     void openRetryThenLoad()
@@ -538,7 +591,7 @@ private slots:
         QCOMPARE(Boxes(), QStringList{"editor|ﾌｧｲﾙ " + missing + " は開けません|ok|RetryCancel|None"});
         QCOMPARE(D->FileDialogs.size(), 2);
         QCOMPARE(D->FileDialogs.at(1).FileName, missing); // the retry offers the failed path
-        QCOMPARE(W->FileName, good);
+        QCOMPARE(W->State().FileName, good);
         QCOMPARE(W->windowTitle(), "Sorvik(" + good + ")");
         QCOMPARE(Lines(), QStringList({"q0", "a0", "q1", "a1"}));
         QCOMPARE(Text("Edit1"), QStringLiteral("q0"));
@@ -562,10 +615,10 @@ private slots:
         Trigger("Open1");
 
         QCOMPARE(Boxes(), QStringList{"editor|ﾌｧｲﾙ " + missing + " は開けません|ok|RetryCancel|None"});
-        QCOMPARE(W->FileName, missing);
+        QCOMPARE(W->State().FileName, missing);
         QCOMPARE(W->windowTitle(), "Sorvik(" + good + ")");
         QCOMPARE(Lines(), QStringList({"q0", "a0", "q1", "a1"}));
-        QCOMPARE(W->Position, 2);
+        QCOMPARE(W->State().Position, 2);
         QCOMPARE(Text("Edit1"), QStringLiteral("q1"));
         QCOMPARE(Text("Label1"), QStringLiteral("第 2 問"));
 
@@ -614,7 +667,7 @@ private slots:
         SetLines({"L0", "L1", "L2", "L3", "L4"}, 2);
         D->Answer(TModalResult::Ok);
         Click("Button2");
-        QCOMPARE(W->Position, 4);
+        QCOMPARE(W->State().Position, 4);
         Edit("Edit1")->setText(QStringLiteral("X"));
         Edit("Edit2")->setText(QStringLiteral("Y"));
         D->ClearRecord();
@@ -648,8 +701,8 @@ private slots:
     {
         QFETCH(bool, menu);
         const QString path = Path("kept.dat");
+        PresetFileName(path);
         WriteFile(path, "old\r\n");
-        W->FileName = path;
         if (menu)
             Trigger("Hozo");
         else
@@ -671,7 +724,7 @@ private slots:
     {
         QFETCH(bool, menu);
         SetLines({"q", "a", "odd"});
-        W->FileName = Path("preset.dat");
+        PresetFileName(Path("preset.dat"));
         const QString path = Path("out");
         D->Choose(path);
         if (menu)
@@ -686,7 +739,7 @@ private slots:
         QCOMPARE(run.Filter, QString());
         QCOMPARE(run.DefaultExt, QString());
         QCOMPARE(run.OverwritePrompt, true);
-        QCOMPARE(W->FileName, path);
+        QCOMPARE(W->State().FileName, path);
         QCOMPARE(W->windowTitle(), "Sorvik(" + path + ")");
         QCOMPARE(FileBytes(path), QByteArray("q\r\na\r\nodd\r\n"));
         QCOMPARE(D->Boxes.size(), 0);
@@ -695,11 +748,12 @@ private slots:
     void saveCancelled()
     {
         SetLines({"q", "a"});
-        W->FileName = Path("before.dat");
+        PresetFileName(Path("before.dat"));
+        const QString title = W->windowTitle();
         D->Cancel();
         Click("Button6");
-        QCOMPARE(W->FileName, Path("before.dat"));
-        QCOMPARE(W->windowTitle(), QStringLiteral("単語編集"));
+        QCOMPARE(W->State().FileName, Path("before.dat"));
+        QCOMPARE(W->windowTitle(), title);
         QVERIFY(!QFile::exists(Path("before.dat")));
     }
 
@@ -712,7 +766,7 @@ private slots:
         D->Choose(path).Answer(TModalResult::Ok);
         Click("Button6");
         QCOMPARE(Boxes(), QStringList{"app|ﾌｧｲﾙ " + path + " を作成できません.|Tavi|Ok|Stop"});
-        QCOMPARE(W->FileName, path);
+        QCOMPARE(W->State().FileName, path);
         QCOMPARE(W->windowTitle(), "Sorvik(" + path + ")");
     }
 
@@ -958,7 +1012,7 @@ private slots:
         QCOMPARE(D->Boxes.size(), 1);
         const QString phrase = button == "Button3" ? QStringLiteral("を追加します。") : QStringLiteral("に変更します。");
         QCOMPARE(D->Boxes.first().Text, line.left(LineText::ShownLimit) + phrase);
-        QVERIFY(W->WordList->Get(0) == line.toLatin1()); // QCOMPARE would print it all
+        QVERIFY(W->State().WordList->Get(0) == line.toLatin1()); // QCOMPARE would print it all
     }
 
     // A line longer than a line edit's default limit comes back whole.
@@ -969,7 +1023,7 @@ private slots:
         QCOMPARE(Text("Edit1").size(), line.size());
         D->Answer(TModalResult::Yes);
         Click("Button4");
-        QCOMPARE(W->WordList->Get(0).size(), 100000);
+        QCOMPARE(W->State().WordList->Get(0).size(), 100000);
     }
 };
 

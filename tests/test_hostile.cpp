@@ -38,6 +38,16 @@
 
 namespace {
 
+// A control of a window, by its designer name.
+template <class T>
+T *Child(QWidget *window, const char *name)
+{
+    T *child = window->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no control %s", name);
+    return child;
+}
+
 enum Window { Quiz, Editor };
 
 const QString IndexReport = QStringLiteral("app|ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています.|Tavi|Ok|Stop");
@@ -137,7 +147,7 @@ private slots:
 private:
     QWidget *Win(int w) const { return w == Quiz ? static_cast<QWidget *>(Q.get()) : E.get(); }
     QByteArrayList Lines(int w) const;
-    QString FileName(int w) const { return w == Quiz ? Q->FileName : E->FileName; }
+    QString FileName(int w) const { return w == Quiz ? Q->State().FileName : E->State().FileName; }
     // The load and save commands, through the button or the menu.
     void Open(int w);
     void Save(int w);
@@ -182,7 +192,7 @@ void TestHostile::cleanup()
 
 QByteArrayList TestHostile::Lines(int w) const
 {
-    const ::WordList &list = w == Quiz ? *Q->WordList : *E->WordList;
+    const ::WordList &list = w == Quiz ? *Q->State().WordList : *E->State().WordList;
     QByteArrayList lines;
     for (int i = 0; i < list.Count(); ++i)
         lines << list.Get(i);
@@ -192,17 +202,17 @@ QByteArrayList TestHostile::Lines(int w) const
 void TestHostile::Open(int w)
 {
     if (w == Quiz)
-        QTest::mouseClick(Q->Yomikomi, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(Q.get(), "Yomikomi"), Qt::LeftButton);
     else
-        E->Open1->trigger();
+        Child<QAction>(E.get(), "Open1")->trigger();
 }
 
 void TestHostile::Save(int w)
 {
     if (w == Quiz)
-        QTest::mouseClick(Q->Hozon, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(Q.get(), "Hozon"), Qt::LeftButton);
     else
-        QTest::mouseClick(E->Button6, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(E.get(), "Button6"), Qt::LeftButton);
 }
 
 void TestHostile::Load(int w, const QString &path, bool report)
@@ -255,9 +265,10 @@ void TestHostile::hugeSingleLine()
     Load(window, path, true);
     QCOMPARE(Boxes(), QStringList{IndexReport});
     QCOMPARE(Win(window)->windowTitle(), QStringLiteral("Sorvik(") + path + QLatin1Char(')'));
-    QCOMPARE(Q->WordList->Count() + E->WordList->Count(), 1);
+    QCOMPARE(Q->State().WordList->Count() + E->State().WordList->Count(), 1);
     QVERIFY(Lines(window).first() == line); // QCOMPARE would print 100 MB
-    const QString shown = window == Quiz ? Q->Label6->text() : E->Edit1->text();
+    const QString shown = window == Quiz ? Child<QLabel>(Q.get(), "Label6")->text()
+                                         : Child<QLineEdit>(E.get(), "Edit1")->text();
     QVERIFY(shown.startsWith(QStringLiteral("りんごwww")));
     QVERIFY2(shown.size() <= BoxText::Limit, qPrintable(QString::number(shown.size())));
 
@@ -276,23 +287,23 @@ void TestHostile::hugeLineStaysWholeInTheEditor()
     const QByteArray huge(BoxText::Limit * 3, 'h');
     const QString path = Write(QStringLiteral("two.dat"), huge + "\r\n" + "answer\r\n");
     Load(Editor, path);
-    QVERIFY(E->Edit1->isReadOnly());
-    QVERIFY(!E->Edit2->isReadOnly());
-    QCOMPARE(E->Edit1->text().size(), BoxText::Limit);
+    QVERIFY(Child<QLineEdit>(E.get(), "Edit1")->isReadOnly());
+    QVERIFY(!Child<QLineEdit>(E.get(), "Edit2")->isReadOnly());
+    QCOMPARE(Child<QLineEdit>(E.get(), "Edit1")->text().size(), BoxText::Limit);
 
-    E->Edit2->setText(QStringLiteral("changed"));
+    Child<QLineEdit>(E.get(), "Edit2")->setText(QStringLiteral("changed"));
     D->Answer(TModalResult::Yes);
-    QTest::mouseClick(E->Button4, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(E.get(), "Button4"), Qt::LeftButton);
     QCOMPARE(Lines(Editor), (QByteArrayList{huge, "changed"}));
     D->Answer(TModalResult::Yes);
-    QTest::mouseClick(E->Button3, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(E.get(), "Button3"), Qt::LeftButton);
     QCOMPARE(Lines(Editor), (QByteArrayList{huge, "changed", huge, "changed"}));
-    QVERIFY(E->Edit1->isReadOnly());
+    QVERIFY(Child<QLineEdit>(E.get(), "Edit1")->isReadOnly());
 
-    QTest::mouseClick(E->Button5, Qt::LeftButton);
-    QVERIFY(!E->Edit1->isReadOnly());
-    QTest::keyClicks(E->Edit1, "new");
-    QCOMPARE(E->Edit1->text(), QStringLiteral("new"));
+    QTest::mouseClick(Child<QPushButton>(E.get(), "Button5"), Qt::LeftButton);
+    QVERIFY(!Child<QLineEdit>(E.get(), "Edit1")->isReadOnly());
+    QTest::keyClicks(Child<QLineEdit>(E.get(), "Edit1"), "new");
+    QCOMPARE(Child<QLineEdit>(E.get(), "Edit1")->text(), QStringLiteral("new"));
     QCOMPARE(Lines(Editor).size(), 4);
 }
 
@@ -344,10 +355,10 @@ void TestHostile::oddBytes()
     D->ClearRecord();
     if (window == Quiz) {
         for (int i = 0; i < 5; ++i)
-            QTest::mouseClick(Q->Susumeru, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(Q.get(), "Susumeru"), Qt::LeftButton);
     } else if (lines.size() >= 2) {
         for (int i = 0; i < 5; ++i)
-            QTest::mouseClick(E->Button2, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(E.get(), "Button2"), Qt::LeftButton);
     }
     QCOMPARE(Lines(window), lines);
     const QString copy = Dir->filePath(QStringLiteral("copy.dat"));

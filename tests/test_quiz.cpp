@@ -87,6 +87,30 @@ quint64 AfterOneDraw(quint32 seed)
     return r.State;
 }
 
+// A seed whose first draw puts the answer on slot.
+quint32 SeedFor(int slot)
+{
+    for (quint32 seed = 0;; ++seed) {
+        TRandomSource r;
+        r.Seed(seed);
+        if (int(r.Next() % 4) + 1 == slot)
+            return seed;
+    }
+}
+
+// The slot whose button shows the right answer: the answer label's text as a
+// button shows it. 0 when no button does, -1 when several do.
+int AnswerSlotOf(const QWidget *form)
+{
+    QString answer = form->findChild<QLabel *>(QStringLiteral("Label5"))->text();
+    answer.replace(QLatin1Char('&'), QLatin1String("&&"));
+    int slot = 0;
+    for (int k = 1; k <= 4; ++k)
+        if (form->findChild<QPushButton *>(QStringLiteral("Button%1").arg(k))->text() == answer)
+            slot = slot == 0 ? k : -1;
+    return slot;
+}
+
 } // namespace
 
 class TestQuiz : public QObject {
@@ -150,6 +174,7 @@ private:
     QPushButton *Button(const char *name) const { return Form->findChild<QPushButton *>(QLatin1String(name)); }
     QAction *Action(const char *name) const { return Form->findChild<QAction *>(QLatin1String(name)); }
     QPushButton *Slot(int k) const { return Button(QByteArray("Button" + QByteArray::number(k)).constData()); }
+    int AnswerSlot() const { return AnswerSlotOf(Form.get()); }
     void Click(const char *name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
     QString Write(const QByteArray &bytes, const QString &name = QStringLiteral("list.dat"));
     // Loads lines through the load command, answering the error report it raises.
@@ -159,6 +184,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> Dir;
     std::unique_ptr<ScriptedDialogs> Seam;
+    TRandomSource Random; // the quiz's draws: the test seeds it where it chooses them
     std::unique_ptr<TForm1> Form;
 };
 
@@ -166,7 +192,7 @@ void TestQuiz::init()
 {
     Dir = std::make_unique<QTemporaryDir>();
     Seam = std::make_unique<ScriptedDialogs>();
-    Form = std::make_unique<TForm1>();
+    Form = std::make_unique<TForm1>(nullptr, &Random);
     Form->FormCreate(Form.get());
     Form->show();
 }
@@ -257,41 +283,44 @@ void TestQuiz::firstQuestionAfterSeedingUsesEveryButton()
 void TestQuiz::oneDrawPerQuestion()
 {
     Load(Entries(6));
-    Form->Random.Seed(12345); // draws 4271370, 1382990846, 2021515706, 1387358403: slots 3, 3, 3, 4
+    Random.Seed(12345); // draws 4271370, 1382990846, 2021515706, 1387358403: slots 3, 3, 3, 4
     Form->K5Click(nullptr);
-    QCOMPARE(Form->AnswerSlot, 3);
+    QCOMPARE(AnswerSlot(), 3);
     Form->Button6Click(nullptr);
-    QCOMPARE(Form->AnswerSlot, 3);
+    QCOMPARE(AnswerSlot(), 3);
     Click("Susumeru");
-    QCOMPARE(Form->AnswerSlot, 3);
+    QCOMPARE(AnswerSlot(), 3);
     Seam->Answer(TModalResult::No);
     Click("Sakujo");
-    QCOMPARE(Form->AnswerSlot, 4);
-    // An empty list draws too.
-    TForm1 empty;
+    QCOMPARE(AnswerSlot(), 4);
+    // An empty list draws too: its blank Button3 is the right answer.
+    TRandomSource emptyRandom;
+    TForm1 empty(nullptr, &emptyRandom);
     empty.FormCreate(&empty);
-    empty.Random.Seed(1);
+    emptyRandom.Seed(1);
     empty.K5Click(nullptr);
-    QCOMPARE(empty.AnswerSlot, 3);
-    QCOMPARE(empty.Random.State, AfterOneDraw(1));
+    QTest::mouseClick(empty.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    QCOMPARE(empty.findChild<QLabel *>(QStringLiteral("Label1"))->text(), Correct);
+    QCOMPARE(emptyRandom.State, AfterOneDraw(1));
 }
 
 void TestQuiz::formCreate()
 {
     const auto before = static_cast<quint32>(std::time(nullptr));
-    TForm1 f;
+    TRandomSource r;
+    TForm1 f(nullptr, &r);
     f.FormCreate(&f);
     const auto after = static_cast<quint32>(std::time(nullptr));
     bool seeded = false;
     for (quint32 t = before; t <= after; ++t)
-        seeded = seeded || f.Random.State == TRandomSource::MixClock(t);
+        seeded = seeded || r.State == TRandomSource::MixClock(t);
     QVERIFY(seeded);
-    QCOMPARE(f.WordList->Count(), 0);
-    QCOMPARE(f.Position, 0);
-    QCOMPARE(f.QuestionCount, 0);
-    QCOMPARE(f.CorrectCount, 0);
-    QCOMPARE(f.AnswerSlot, 0);
-    QCOMPARE(f.FileName, QString());
+    QCOMPARE(f.State().WordList->Count(), 0);
+    QCOMPARE(f.State().Position, 0);
+    QCOMPARE(f.State().QuestionCount, 0);
+    QCOMPARE(f.State().CorrectCount, 0);
+    QCOMPARE(AnswerSlotOf(&f), 0);
+    QCOMPARE(f.State().FileName, QString());
     auto label = [&](const char *name) { return f.findChild<QLabel *>(QLatin1String(name))->text(); };
     QCOMPARE(label("Label3"), QString());
     QCOMPARE(label("Label2"), QString());
@@ -310,8 +339,7 @@ void TestQuiz::resetAfterLoading()
     // A run in progress with a correct verdict showing: loading drops it untallied.
     Load(Entries(6));
     Click("Susumeru");
-    Form->AnswerSlot = 1;
-    Click("Button1");
+    QTest::mouseClick(Slot(AnswerSlot()), Qt::LeftButton);
     QCOMPARE(Label("Label1")->text(), Correct);
 
     const QString path = Write(FileBytes(Entries(5)), QStringLiteral("next.dat"));
@@ -320,10 +348,10 @@ void TestQuiz::resetAfterLoading()
     Click("Yomikomi");
     const auto after = static_cast<quint32>(std::time(nullptr));
 
-    QCOMPARE(Form->Position, 0);
-    QCOMPARE(Form->QuestionCount, 0);
-    QCOMPARE(Form->CorrectCount, 0);
-    QCOMPARE(Form->FileName, path);
+    QCOMPARE(Form->State().Position, 0);
+    QCOMPARE(Form->State().QuestionCount, 0);
+    QCOMPARE(Form->State().CorrectCount, 0);
+    QCOMPARE(Form->State().FileName, path);
     QCOMPARE(Label("Label4")->text(), QStringLiteral("第 1 問"));
     QVERIFY(!Label("Label5")->isVisible());
     QCOMPARE(Label("Label3")->text(), QStringLiteral("0"));
@@ -335,7 +363,7 @@ void TestQuiz::resetAfterLoading()
     // Seeded from the clock, then one draw for the question.
     bool seeded = false;
     for (quint32 t = before; t <= after; ++t)
-        seeded = seeded || Form->Random.State == AfterOneDraw(TRandomSource::MixClock(t));
+        seeded = seeded || Random.State == AfterOneDraw(TRandomSource::MixClock(t));
     QVERIFY(seeded);
 }
 
@@ -357,10 +385,9 @@ void TestQuiz::questionBuilding()
     QFETCH(int, slot);
     QFETCH(QStringList, choices);
     Load(Entries(6));
+    Random.Seed(seed);
     Click("Susumeru");
-    Form->Random.Seed(seed);
-    Form->ShowQuestion(); // the same question again, from the seeded source
-    QCOMPARE(Form->AnswerSlot, slot);
+    QCOMPARE(AnswerSlot(), slot);
     QCOMPARE(Label("Label6")->text(), QStringLiteral("q1"));
     QCOMPARE(Label("Label5")->text(), QStringLiteral("a1"));
     QCOMPARE((QStringList{Slot(1)->text(), Slot(2)->text(), Slot(3)->text(), Slot(4)->text()}), choices);
@@ -382,7 +409,9 @@ void TestQuiz::judging()
     QFETCH(int, clicked);
     QFETCH(bool, right);
     Load(Entries(5));
-    Form->AnswerSlot = right ? clicked : clicked % 4 + 1;
+    // The first question again, with the answer on the slot the row wants.
+    Random.Seed(SeedFor(right ? clicked : clicked % 4 + 1));
+    Action("K5")->trigger();
     QTest::mouseClick(Slot(clicked), Qt::LeftButton);
     QCOMPARE(Label("Label1")->text(), right ? Correct : Wrong);
     QCOMPARE(Label("Label5")->isVisible(), !right);
@@ -392,8 +421,8 @@ void TestQuiz::judging()
     // Clicking again repeats the verdict and counts nothing.
     QTest::mouseClick(Slot(clicked), Qt::LeftButton);
     QCOMPARE(Label("Label1")->text(), right ? Correct : Wrong);
-    QCOMPARE(Form->QuestionCount, 0);
-    QCOMPARE(Form->CorrectCount, 0);
+    QCOMPARE(Form->State().QuestionCount, 0);
+    QCOMPARE(Form->State().CorrectCount, 0);
 }
 
 void TestQuiz::fullRun_data()
@@ -415,7 +444,7 @@ void TestQuiz::fullRun()
         QCOMPARE(Label("Label3")->text(), QString::number(q));
         QCOMPARE(Label("Label2")->text(), QString::number(right));
         // Every other question answered right, the others wrong.
-        const int slot = q % 2 == 0 ? Form->AnswerSlot : Form->AnswerSlot % 4 + 1;
+        const int slot = q % 2 == 0 ? AnswerSlot() : AnswerSlot() % 4 + 1;
         right += q % 2 == 0;
         QTest::mouseClick(Slot(slot), Qt::LeftButton);
         Click("Susumeru");
@@ -429,9 +458,9 @@ void TestQuiz::fullRun()
     QCOMPARE(Label("Label3")->text(), QString::number(entries - 3));
     QCOMPARE(Label("Label2")->text(), QString::number(right));
     QCOMPARE(Label("Label4")->text(), QStringLiteral("第 %1 問").arg(entries - 3));
-    QCOMPARE(Form->Position, -2);
-    QCOMPARE(Form->QuestionCount, -1);
-    QCOMPARE(Form->CorrectCount, 0);
+    QCOMPARE(Form->State().Position, -2);
+    QCOMPARE(Form->State().QuestionCount, -1);
+    QCOMPARE(Form->State().CorrectCount, 0);
     // The last question was answered, so only its button stayed enabled: left as it was.
     QCOMPARE(Enabled().count(true), 1);
 }
@@ -440,9 +469,9 @@ void TestQuiz::tallyingByVerdictText()
 {
     Load(Entries(8));
     // Right answer clicked twice: counted once.
-    Form->AnswerSlot = 2;
-    Click("Button2");
-    Click("Button2");
+    const int answer = AnswerSlot();
+    QTest::mouseClick(Slot(answer), Qt::LeftButton);
+    QTest::mouseClick(Slot(answer), Qt::LeftButton);
     Click("Susumeru");
     QCOMPARE(Label("Label2")->text(), QStringLiteral("1"));
     // Revealed without answering: a completed question, not correct.
@@ -452,8 +481,7 @@ void TestQuiz::tallyingByVerdictText()
     QCOMPARE(Label("Label3")->text(), QStringLiteral("2"));
     QCOMPARE(Label("Label2")->text(), QStringLiteral("1"));
     // Revealed after a right answer: "正 解！" still shows and is counted.
-    Form->AnswerSlot = 4;
-    Click("Button4");
+    QTest::mouseClick(Slot(AnswerSlot()), Qt::LeftButton);
     Click("Miru");
     QCOMPARE(Label("Label1")->text(), Correct);
     Click("Susumeru");
@@ -469,10 +497,10 @@ void TestQuiz::restart()
 {
     Load(Entries(4));
     // Wrong answer, then back to the first question: the answer stays revealed.
-    Form->AnswerSlot = 1;
-    Click("Button2");
+    QTest::mouseClick(Slot(AnswerSlot() % 4 + 1), Qt::LeftButton);
     Form->K5Click(nullptr);
-    QCOMPARE(Form->Position, 0);
+    const int answer = AnswerSlot();
+    QCOMPARE(Form->State().Position, 0);
     QCOMPARE(Label("Label4")->text(), QStringLiteral("第 １ 問"));
     QCOMPARE(Label("Label3")->text(), QStringLiteral("0"));
     QCOMPARE(Label("Label2")->text(), QStringLiteral("0"));
@@ -484,16 +512,16 @@ void TestQuiz::restart()
     Click("Susumeru");
     QCOMPARE(Label("Label6")->text(), QStringLiteral("終了"));
     QCOMPARE(Label("Label3")->text(), QStringLiteral("1"));
-    QTest::mouseClick(Slot(Form->AnswerSlot), Qt::LeftButton);
+    QTest::mouseClick(Slot(answer), Qt::LeftButton);
     QCOMPARE(Label("Label1")->text(), Correct);
     // The next advance starts a new run; the verdict showing is tallied into it.
     Click("Susumeru");
-    QCOMPARE(Form->Position, 0);
+    QCOMPARE(Form->State().Position, 0);
     QCOMPARE(Label("Label6")->text(), QStringLiteral("q0"));
     QCOMPARE(Label("Label4")->text(), QStringLiteral("第 1 問"));
     QCOMPARE(Label("Label3")->text(), QStringLiteral("0"));
     QCOMPARE(Label("Label2")->text(), QStringLiteral("1"));
-    QCOMPARE(Form->QuestionCount, 0);
+    QCOMPARE(Form->State().QuestionCount, 0);
     QCOMPARE(Enabled(), (QList<bool>{true, true, true, true}));
 }
 
@@ -513,8 +541,7 @@ void TestQuiz::memorised()
     lines[2] = Cp932::Encode(QStringLiteral("犬"));
     Load(lines);
     Click("Susumeru");
-    Form->AnswerSlot = 1;
-    Click("Button3");
+    QTest::mouseClick(Slot(AnswerSlot() % 4 + 1), Qt::LeftButton);
     QCOMPARE(Label("Label1")->text(), Wrong);
 
     Seam->Answer(TModalResult(answer));
@@ -527,10 +554,10 @@ void TestQuiz::memorised()
     QCOMPARE(box.Buttons, TMsgButtons::YesNoCancel);
     QCOMPARE(box.Icon, TMsgIcon::None);
 
-    QCOMPARE(Form->Position, 2);
+    QCOMPARE(Form->State().Position, 2);
     QByteArrayList now;
-    for (int i = 0; i < Form->WordList->Count(); ++i)
-        now << Form->WordList->Get(i);
+    for (int i = 0; i < Form->State().WordList->Count(); ++i)
+        now << Form->State().WordList->Get(i);
     QByteArrayList moved = lines;
     if (yes)
         moved = lines.mid(0, 2) + lines.mid(4) + lines.mid(2, 2);
@@ -550,20 +577,19 @@ void TestQuiz::swapTwice()
     lines << "odd";
     Load(lines);
     Click("Susumeru");
-    Form->AnswerSlot = 1;
-    Click("Button2");
+    QTest::mouseClick(Slot(AnswerSlot() % 4 + 1), Qt::LeftButton);
     const QStringList labels{Label("Label1")->text(), Label("Label2")->text(), Label("Label3")->text(),
                              Label("Label4")->text()};
 
     auto list = [this] {
         QByteArrayList out;
-        for (int i = 0; i < Form->WordList->Count(); ++i)
-            out << Form->WordList->Get(i);
+        for (int i = 0; i < Form->State().WordList->Count(); ++i)
+            out << Form->State().WordList->Get(i);
         return out;
     };
     Click("Button6");
     QCOMPARE(list(), (QByteArrayList{"a0", "q0", "a1", "q1", "a2", "q2", "a3", "q3", "a4", "q4", "odd"}));
-    QCOMPARE(Form->Position, 0);
+    QCOMPARE(Form->State().Position, 0);
     QCOMPARE(Label("Label6")->text(), QStringLiteral("a0"));
     QCOMPARE(Label("Label5")->text(), QStringLiteral("q0"));
     QVERIFY(!Label("Label5")->isVisible());
@@ -594,7 +620,7 @@ void TestQuiz::shortLists()
     QCOMPARE(Seam->Boxes.size(), 1);
     QCOMPARE(Enabled(), (QList<bool>{false, false, false, false}));
     // What the reset did before the failing read stays done.
-    QCOMPARE(Form->WordList->Count(), count);
+    QCOMPARE(Form->State().WordList->Count(), count);
     QCOMPARE(Label("Label4")->text(), QStringLiteral("第 1 問"));
     QCOMPARE(Label("Label3")->text(), QStringLiteral("0"));
     QCOMPARE(Label("Label1")->text(), Blank);
@@ -604,12 +630,12 @@ void TestQuiz::shortLists()
     // Choices from lines 1, 3, 5 as far as they exist, from the answer's slot on.
     QStringList expected{"1", "2", "3", "4"};
     for (int i = 0; 1 + 2 * i < count; ++i)
-        expected[(Form->AnswerSlot - 1 + i) % 4] = QString::fromLatin1(lines.at(1 + 2 * i));
+        expected[(AnswerSlot() - 1 + i) % 4] = QString::fromLatin1(lines.at(1 + 2 * i));
     QCOMPARE((QStringList{Slot(1)->text(), Slot(2)->text(), Slot(3)->text(), Slot(4)->text()}), expected);
     // Too short for a question: the next advance ends the run.
     Click("Susumeru");
     QCOMPARE(Label("Label6")->text(), QStringLiteral("終了"));
-    QCOMPARE(Form->Position, -2);
+    QCOMPARE(Form->State().Position, -2);
 }
 
 void TestQuiz::oddListFailsAtTheLastQuestion()
@@ -617,23 +643,25 @@ void TestQuiz::oddListFailsAtTheLastQuestion()
     QByteArrayList lines = Entries(4);
     lines << "odd";
     Load(lines);
-    Form->Random.Seed(0); // the next question draws 0 and lands on slot 1 ...
+    Random.Seed(0); // the next question draws 0 and lands on slot 1 ...
     Form->K5Click(nullptr);
     Seam->Answer(TModalResult::Ok);
     Click("Susumeru");
     CheckIndexReport();
-    QCOMPARE(Form->Position, 2);
+    QCOMPARE(Form->State().Position, 2);
     QCOMPARE(Label("Label4")->text(), QStringLiteral("第 2 問"));
     QCOMPARE(Label("Label3")->text(), QStringLiteral("1"));
     QCOMPARE(Label("Label6")->text(), QStringLiteral("q1"));
     QCOMPARE(Label("Label5")->text(), QStringLiteral("a1"));
     // ... this one draws 346: a1, a2, a3 on slots 3, 4, 1; slot 2 keeps the a1 it had.
-    QCOMPARE(Form->AnswerSlot, 3);
     QCOMPARE((QStringList{Slot(1)->text(), Slot(2)->text(), Slot(3)->text(), Slot(4)->text()}),
              (QStringList{"a3", "a1", "a1", "a2"}));
     Click("Susumeru");
     QCOMPARE(Label("Label6")->text(), QStringLiteral("終了"));
     QCOMPARE(Label("Label3")->text(), QStringLiteral("2"));
+    // Two buttons showed a1: the one judged right is slot 3, where the draw put it.
+    QTest::mouseClick(Slot(3), Qt::LeftButton);
+    QCOMPARE(Label("Label1")->text(), Correct);
 }
 
 void TestQuiz::memorisedAtTheEndOfARun()
@@ -648,8 +676,8 @@ void TestQuiz::memorisedAtTheEndOfARun()
     // The read fails before any question is asked or anything changes.
     QCOMPARE(Seam->Boxes.size(), 1);
     CheckIndexReport();
-    QCOMPARE(Form->WordList->Count(), 8);
-    QCOMPARE(Form->Position, -2);
+    QCOMPARE(Form->State().WordList->Count(), 8);
+    QCOMPARE(Form->State().Position, -2);
     QVERIFY(Label("Label5")->isVisible());
     QCOMPARE(Enabled(), (QList<bool>{false, false, false, false}));
     QCOMPARE((QStringList{Label("Label1")->text(), Label("Label2")->text(), Label("Label3")->text(),
@@ -659,7 +687,7 @@ void TestQuiz::memorisedAtTheEndOfARun()
 
 void TestQuiz::beforeAnyList()
 {
-    // No question yet: AnswerSlot is 0, so every answer is wrong.
+    // No question yet: no slot holds the answer, so every answer is wrong.
     Click("Button3");
     QCOMPARE(Label("Label1")->text(), Wrong);
     QVERIFY(Label("Label5")->isVisible());
@@ -673,7 +701,7 @@ void TestQuiz::beforeAnyList()
     QCOMPARE(Label("Label6")->text(), QStringLiteral("終了"));
     QCOMPARE(Label("Label3")->text(), QStringLiteral("1"));
     QCOMPARE(Label("Label2")->text(), QStringLiteral("0"));
-    QCOMPARE(Form->Position, -2);
+    QCOMPARE(Form->State().Position, -2);
 }
 
 void TestQuiz::emptyList_data()
@@ -687,7 +715,11 @@ void TestQuiz::emptyList_data()
 void TestQuiz::emptyList()
 {
     QFETCH(QString, how);
-    Form->FileName = QStringLiteral("/somewhere/old.dat");
+    // A failed load leaves the list empty and the path it tried as the file name.
+    Seam->Choose(QStringLiteral("/somewhere/old.dat")).Answer(TModalResult::Cancel);
+    Click("Yomikomi");
+    QCOMPARE(Form->State().FileName, QStringLiteral("/somewhere/old.dat"));
+    Seam->ClearRecord();
     Click("Miru");
     if (how == QLatin1String("load"))
         Load({});
@@ -696,7 +728,7 @@ void TestQuiz::emptyList()
     else
         Click("Button6");
     QCOMPARE(Form->windowTitle(), QStringLiteral("Sorvik"));
-    QCOMPARE(Form->FileName, QString());
+    QCOMPARE(Form->State().FileName, QString());
     QCOMPARE((QStringList{Label("Label6")->text(), Label("Label5")->text(), Slot(1)->text(), Slot(2)->text(),
                           Slot(3)->text(), Slot(4)->text()}),
              QStringList(6, QString()));
@@ -887,10 +919,10 @@ void TestQuiz::wordTextShownAsWritten()
     QVERIFY(!Label("Label6")->buddy());
     QCOMPARE(Label("Label6")->textFormat(), Qt::PlainText);
     // A button reads "&&" as one literal '&' and takes no Alt shortcut from it.
-    QPushButton *answer = Slot(Form->AnswerSlot);
+    QPushButton *answer = Slot(AnswerSlot());
     QCOMPARE(answer->text(), QStringLiteral("x&&y"));
     QVERIFY(answer->shortcut().isEmpty());
-    QPushButton *next = Slot(Form->AnswerSlot % 4 + 1);
+    QPushButton *next = Slot(AnswerSlot() % 4 + 1);
     QCOMPARE(next->text(), QStringLiteral("<b>&&&&</b>"));
     QVERIFY(next->shortcut().isEmpty());
     // Alt+Y must not press it, where a real mnemonic would.
@@ -917,15 +949,14 @@ void TestQuiz::longLinesAreCutAtTheEdge()
     // Grown to the panel's inner edge (its 1-pixel frame stays visible), on one line.
     QCOMPARE(Label("Label6")->geometry(), QRect(16, 8, 328 - 16, 26));
     QCOMPARE(Label("Label5")->geometry(), QRect(152, 48, 328 - 152, 17));
-    QCOMPARE(Slot(Form->AnswerSlot)->geometry().size(), QSize(281, 25));
-    QCOMPARE(Slot(Form->AnswerSlot)->text(), QString(200, QLatin1Char('M')));
+    QCOMPARE(Slot(AnswerSlot())->geometry().size(), QSize(281, 25));
+    QCOMPARE(Slot(AnswerSlot())->text(), QString(200, QLatin1Char('M')));
     // A short line brings a label back to its designed width, never below it.
     Load(Entries(4));
     QCOMPARE(Label("Label6")->geometry(), QRect(16, 8, 304, 26));
     QCOMPARE(Label("Label5")->geometry(), QRect(152, 48, 35, 17));
     // The verdict, wider than its designed 35 pixels, grows to show in full.
-    Form->AnswerSlot = 1;
-    Click("Button1");
+    QTest::mouseClick(Slot(AnswerSlot()), Qt::LeftButton);
     QCOMPARE(Label("Label1")->width(), Label("Label1")->sizeHint().width());
     QVERIFY(Label("Label1")->width() > 35);
 }
@@ -943,8 +974,8 @@ void TestQuiz::loadCancelled()
     QCOMPARE(run.Filter, QStringLiteral("ﾃﾞｰﾀ(*.dat)|*.dat|ﾃｷｽﾄ(*.txt)|*.txt"));
     QCOMPARE(run.FilterIndex, 1);
     QCOMPARE(run.DefaultExt, QStringLiteral("dat"));
-    QCOMPARE(Form->WordList->Count(), 0);
-    QCOMPARE(Form->FileName, QString());
+    QCOMPARE(Form->State().WordList->Count(), 0);
+    QCOMPARE(Form->State().FileName, QString());
     QCOMPARE(Form->windowTitle(), QStringLiteral("☆Sorvik"));
     QCOMPARE(Enabled(), (QList<bool>{true, true, true, true}));
 }
@@ -966,8 +997,8 @@ void TestQuiz::loadRetryAndCancel()
     QCOMPARE(box.Icon, TMsgIcon::None);
     QCOMPARE(Seam->FileDialogs.size(), 2);
     QCOMPARE(Seam->FileDialogs.at(1).FileName, missing);
-    QCOMPARE(Form->FileName, good);
-    QCOMPARE(Form->WordList->Count(), 10);
+    QCOMPARE(Form->State().FileName, good);
+    QCOMPARE(Form->State().WordList->Count(), 10);
     QCOMPARE(Form->windowTitle(), QStringLiteral("Sorvik(") + good + QStringLiteral(")"));
 
     // In the middle of an answered question: missing, then Cancel.
@@ -978,12 +1009,12 @@ void TestQuiz::loadRetryAndCancel()
     Click("Yomikomi");
     QCOMPARE(Seam->FileDialogs.first().FileName, good);
     QCOMPARE(Seam->Boxes.size(), 1);
-    QCOMPARE(Form->WordList->Count(), 10);
-    QCOMPARE(Form->Position, 2);
+    QCOMPARE(Form->State().WordList->Count(), 10);
+    QCOMPARE(Form->State().Position, 2);
     QCOMPARE(Label("Label3")->text(), QStringLiteral("1"));
     QCOMPARE(Label("Label6")->text(), QStringLiteral("q1"));
     QCOMPARE(Form->windowTitle(), QStringLiteral("Sorvik(") + good + QStringLiteral(")"));
-    QCOMPARE(Form->FileName, missing); // the failed path presets the next dialogs
+    QCOMPARE(Form->State().FileName, missing); // the failed path presets the next dialogs
     QCOMPARE(Enabled(), (QList<bool>{true, true, true, true}));
 
     // A folder cannot be opened either; the next run is preset with the failed path.
@@ -992,7 +1023,7 @@ void TestQuiz::loadRetryAndCancel()
     Click("Yomikomi");
     QCOMPARE(Seam->FileDialogs.first().FileName, missing);
     QCOMPARE(Seam->Boxes.first().Text, QStringLiteral("ﾌｧｲﾙ ") + Dir->path() + QStringLiteral(" は開けません"));
-    QCOMPARE(Form->WordList->Count(), 12);
+    QCOMPARE(Form->State().WordList->Count(), 12);
 }
 
 void TestQuiz::save()
@@ -1002,7 +1033,7 @@ void TestQuiz::save()
     QCOMPARE(Seam->FileDialogs.size(), 0);
 
     Load(Entries(4));
-    const QString loaded = Form->FileName;
+    const QString loaded = Form->State().FileName;
     Seam->ClearRecord();
     Seam->Cancel();
     Click("Hozon");
@@ -1015,7 +1046,7 @@ void TestQuiz::save()
     QCOMPARE(run.Filter, QStringLiteral("ﾃﾞｰﾀ(*.dat)|*.dat|ﾃｷｽﾄ(*.txt)|*.txt"));
     QCOMPARE(run.FilterIndex, 1);
     QCOMPARE(run.DefaultExt, QStringLiteral("dat"));
-    QCOMPARE(Form->FileName, loaded);
+    QCOMPARE(Form->State().FileName, loaded);
     QCOMPARE(Form->windowTitle(), QStringLiteral("Sorvik(") + loaded + QStringLiteral(")"));
 
     // Saved in its current order, CR LF after every line; nothing of the quiz changes.
@@ -1025,10 +1056,10 @@ void TestQuiz::save()
     Seam->Choose(target);
     Click("Hozon");
     QCOMPARE(ReadBytes(target), QByteArray("a0\r\nq0\r\na1\r\nq1\r\na2\r\nq2\r\na3\r\nq3\r\n"));
-    QCOMPARE(Form->FileName, target);
+    QCOMPARE(Form->State().FileName, target);
     QCOMPARE(Form->windowTitle(), QStringLiteral("Sorvik(") + target + QStringLiteral(")"));
     QCOMPARE(Label("Label6")->text(), QStringLiteral("終了"));
-    QCOMPARE(Form->Position, -2);
+    QCOMPARE(Form->State().Position, -2);
     QCOMPARE(ReadBytes(loaded), FileBytes(Entries(4)));
 }
 
@@ -1042,7 +1073,7 @@ void TestQuiz::saveFailure()
     QCOMPARE(Seam->Boxes.first().Text, QStringLiteral("ﾌｧｲﾙ ") + target + QStringLiteral(" を作成できません."));
     QCOMPARE(Seam->Boxes.first().Caption, QStringLiteral("Tavi"));
     // The new name was taken before the write failed.
-    QCOMPARE(Form->FileName, target);
+    QCOMPARE(Form->State().FileName, target);
     QCOMPARE(Form->windowTitle(), QStringLiteral("Sorvik(") + target + QStringLiteral(")"));
 }
 
@@ -1051,7 +1082,7 @@ void TestQuiz::captionKeepsPath()
     const QString path = Write(FileBytes(Entries(4)), QStringLiteral("week[*]1.dat"));
     Seam->Choose(path);
     Click("Yomikomi");
-    QCOMPARE(Form->FileName, path);
+    QCOMPARE(Form->State().FileName, path);
     QVERIFY(Form->windowHandle());
     QCOMPARE(Form->windowHandle()->title(), QStringLiteral("Sorvik(") + path + QStringLiteral(")"));
 }
@@ -1076,8 +1107,8 @@ void TestQuiz::wiring()
     QFETCH(QString, source);
     QFETCH(QString, effect);
     Load(Entries(6));
+    Random.Seed(SeedFor(2)); // the answer on Button2
     Click("Susumeru");
-    Form->AnswerSlot = 2;
     Form2 = new QWidget;
     AboutBox = new QWidget;
     if (effect == QLatin1String("memorised"))
@@ -1105,7 +1136,7 @@ void TestQuiz::wiring()
         QCOMPARE(Seam->Boxes.size(), 1);
         QCOMPARE(Seam->Boxes.first().Caption, QStringLiteral("移動"));
     } else if (effect == QLatin1String("swap")) {
-        QCOMPARE(Form->WordList->Get(0), QByteArray("a0"));
+        QCOMPARE(Form->State().WordList->Get(0), QByteArray("a0"));
         QCOMPARE(Label("Label6")->text(), QStringLiteral("a0"));
     } else if (effect == QLatin1String("first")) {
         QCOMPARE(Label("Label4")->text(), QStringLiteral("第 １ 問"));
@@ -1145,18 +1176,18 @@ void TestQuiz::roundTrip()
     Click("Yomikomi");
     QCOMPARE(Label("Label6")->text(), QStringLiteral("dog"));
     QCOMPARE(Label("Label5")->text(), QStringLiteral("犬"));
-    QCOMPARE(Slot(Form->AnswerSlot)->text(), QStringLiteral("犬"));
-    QCOMPARE(Slot((Form->AnswerSlot + 1) % 4 + 1)->text(), QStringLiteral("研究開発"));
+    QCOMPARE(Slot(AnswerSlot())->text(), QStringLiteral("犬"));
+    QCOMPARE(Slot((AnswerSlot() + 1) % 4 + 1)->text(), QStringLiteral("研究開発"));
 
     // Answer right, then mark "dog" memorised: it moves to the end.
-    QTest::mouseClick(Slot(Form->AnswerSlot), Qt::LeftButton);
+    QTest::mouseClick(Slot(AnswerSlot()), Qt::LeftButton);
     QCOMPARE(Label("Label1")->text(), Correct);
     Seam->Answer(TModalResult::Yes);
     Click("Sakujo");
     QCOMPARE(Label("Label2")->text(), QStringLiteral("1"));
     QCOMPARE(Label("Label6")->text(), QStringLiteral("cat"));
     // A byte without a character is shown as a stand-in and saved back as it was.
-    QCOMPARE(Slot((Form->AnswerSlot + 2) % 4 + 1)->text(), QString(QStringLiteral("魚") + QChar(0xF7FD)));
+    QCOMPARE(Slot((AnswerSlot() + 2) % 4 + 1)->text(), QString(QStringLiteral("魚") + QChar(0xF7FD)));
 
     const QString target = Dir->filePath(QStringLiteral("memorised.dat"));
     Seam->Choose(target);
@@ -1208,9 +1239,9 @@ void TestQuiz::announcements()
         if (step == QLatin1String("load")) {
             Load(Entries(5));
         } else if (step == QLatin1String("right")) {
-            Click(QByteArray("Button" + QByteArray::number(Form->AnswerSlot)).constData());
+            QTest::mouseClick(Slot(AnswerSlot()), Qt::LeftButton);
         } else if (step == QLatin1String("wrong")) {
-            Click(QByteArray("Button" + QByteArray::number(Form->AnswerSlot % 4 + 1)).constData());
+            QTest::mouseClick(Slot(AnswerSlot() % 4 + 1), Qt::LeftButton);
         } else if (step == QLatin1String("show")) {
             Click("Miru");
         } else if (step == QLatin1String("next")) {

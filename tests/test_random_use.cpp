@@ -42,6 +42,16 @@
 
 namespace {
 
+// A control of a window, by its designer name.
+template <class T>
+T *Child(QWidget *window, const char *name)
+{
+    T *child = window->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no control %s", name);
+    return child;
+}
+
 enum Window { Quiz, Editor, About };
 enum class Kind { Other, Load, Save, Memorised, Swap, Add, Change, Close };
 
@@ -83,19 +93,6 @@ QByteArrayList Swapped(QByteArrayList lines)
     for (int i = 0; i + 1 < lines.size(); i += 2)
         lines.swapItemsAt(i, i + 1);
     return lines;
-}
-
-// What code page 932 gives back of a typed text: the JIS characters Linux input
-// methods type come back in the code page's form of the same character.
-QString Stored(QString text)
-{
-    static const QList<QPair<char16_t, char16_t>> jis = {
-        {0x00A2, 0xFFE0}, {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x2014, 0x2015},
-        {0x2016, 0x2225}, {0x2212, 0xFF0D}, {0x301C, 0xFF5E},
-    };
-    for (const auto &[from, to] : jis)
-        text.replace(QChar(from), QChar(to));
-    return text;
 }
 
 // A file's identity and contents, to tell whether anything touched it.
@@ -274,40 +271,40 @@ void TestRandomUse::MakeActions()
     TForm1 *q = Q.get();
     TForm2 *e = E.get();
     Actions = {
-        {Quiz, "Susumeru", Kind::Other, click(q->Susumeru)},
-        {Quiz, "Miru", Kind::Other, click(q->Miru)},
-        {Quiz, "Yomikomi", Kind::Load, click(q->Yomikomi)},
-        {Quiz, "Tojiru", Kind::Close, click(q->Tojiru)},
-        {Quiz, "Button1", Kind::Other, click(q->Button1)},
-        {Quiz, "Button2", Kind::Other, click(q->Button2)},
-        {Quiz, "Button3", Kind::Other, click(q->Button3)},
-        {Quiz, "Button4", Kind::Other, click(q->Button4)},
-        {Quiz, "Sakujo", Kind::Memorised, click(q->Sakujo)},
-        {Quiz, "Hozon", Kind::Save, click(q->Hozon)},
-        {Quiz, "Button5", Kind::Other, click(q->Button5)},
-        {Quiz, "Button6", Kind::Swap, click(q->Button6)},
-        {Quiz, "Open1", Kind::Load, trigger(q->Open1)},
-        {Quiz, "K2", Kind::Save, trigger(q->K2)},
-        {Quiz, "K3", Kind::Other, trigger(q->K3)},
-        {Quiz, "K4", Kind::Swap, trigger(q->K4)},
-        {Quiz, "K5", Kind::Other, trigger(q->K5)},
-        {Quiz, "N1", Kind::Other, trigger(q->N1)},
-        {Quiz, "Exit1", Kind::Close, trigger(q->Exit1)},
-        {Quiz, "K7", Kind::Other, trigger(q->K7)},
-        {Editor, "Button1", Kind::Other, click(e->Button1)},
-        {Editor, "Button2", Kind::Other, click(e->Button2)},
-        {Editor, "Button3", Kind::Add, click(e->Button3)},
-        {Editor, "Button4", Kind::Change, click(e->Button4)},
-        {Editor, "Button5", Kind::Other, click(e->Button5)},
-        {Editor, "Button6", Kind::Save, click(e->Button6)},
-        {Editor, "Open1", Kind::Load, trigger(e->Open1)},
-        {Editor, "Hozo", Kind::Save, trigger(e->Hozo)},
-        {Editor, "Close1", Kind::Other, trigger(e->Close1)},
+        {Quiz, "Susumeru", Kind::Other, click(Child<QPushButton>(q, "Susumeru"))},
+        {Quiz, "Miru", Kind::Other, click(Child<QPushButton>(q, "Miru"))},
+        {Quiz, "Yomikomi", Kind::Load, click(Child<QPushButton>(q, "Yomikomi"))},
+        {Quiz, "Tojiru", Kind::Close, click(Child<QPushButton>(q, "Tojiru"))},
+        {Quiz, "Button1", Kind::Other, click(Child<QPushButton>(q, "Button1"))},
+        {Quiz, "Button2", Kind::Other, click(Child<QPushButton>(q, "Button2"))},
+        {Quiz, "Button3", Kind::Other, click(Child<QPushButton>(q, "Button3"))},
+        {Quiz, "Button4", Kind::Other, click(Child<QPushButton>(q, "Button4"))},
+        {Quiz, "Sakujo", Kind::Memorised, click(Child<QPushButton>(q, "Sakujo"))},
+        {Quiz, "Hozon", Kind::Save, click(Child<QPushButton>(q, "Hozon"))},
+        {Quiz, "Button5", Kind::Other, click(Child<QPushButton>(q, "Button5"))},
+        {Quiz, "Button6", Kind::Swap, click(Child<QPushButton>(q, "Button6"))},
+        {Quiz, "Open1", Kind::Load, trigger(Child<QAction>(q, "Open1"))},
+        {Quiz, "K2", Kind::Save, trigger(Child<QAction>(q, "K2"))},
+        {Quiz, "K3", Kind::Other, trigger(Child<QAction>(q, "K3"))},
+        {Quiz, "K4", Kind::Swap, trigger(Child<QAction>(q, "K4"))},
+        {Quiz, "K5", Kind::Other, trigger(Child<QAction>(q, "K5"))},
+        {Quiz, "N1", Kind::Other, trigger(Child<QAction>(q, "N1"))},
+        {Quiz, "Exit1", Kind::Close, trigger(Child<QAction>(q, "Exit1"))},
+        {Quiz, "K7", Kind::Other, trigger(Child<QAction>(q, "K7"))},
+        {Editor, "Button1", Kind::Other, click(Child<QPushButton>(e, "Button1"))},
+        {Editor, "Button2", Kind::Other, click(Child<QPushButton>(e, "Button2"))},
+        {Editor, "Button3", Kind::Add, click(Child<QPushButton>(e, "Button3"))},
+        {Editor, "Button4", Kind::Change, click(Child<QPushButton>(e, "Button4"))},
+        {Editor, "Button5", Kind::Other, click(Child<QPushButton>(e, "Button5"))},
+        {Editor, "Button6", Kind::Save, click(Child<QPushButton>(e, "Button6"))},
+        {Editor, "Open1", Kind::Load, trigger(Child<QAction>(e, "Open1"))},
+        {Editor, "Hozo", Kind::Save, trigger(Child<QAction>(e, "Hozo"))},
+        {Editor, "Close1", Kind::Other, trigger(Child<QAction>(e, "Close1"))},
         {About, "OKButton", Kind::Other, click(A->findChild<QPushButton *>(QStringLiteral("OKButton")))},
     };
     // Typing into the editor's boxes: pasted (every character, through the box's
     // own check) or keyed (ASCII), replacing or adding to what is there.
-    for (QLineEdit *box : {e->Edit1, e->Edit2}) {
+    for (QLineEdit *box : {Child<QLineEdit>(e, "Edit1"), Child<QLineEdit>(e, "Edit2")}) {
         const QString name = QStringLiteral("type into ") + box->objectName();
         Actions.append({Editor, name, Kind::Other, [this, box] {
                             if (Chance(50))
@@ -390,7 +387,7 @@ TModalResult TestRandomUse::ChooseAnswer(const TMessageBoxRequest &request)
 
 QByteArrayList TestRandomUse::Lines(Window w) const
 {
-    return LinesOf(w == Quiz ? *Q->WordList : *E->WordList);
+    return LinesOf(w == Quiz ? *Q->State().WordList : *E->State().WordList);
 }
 
 void TestRandomUse::randomUse_data()
@@ -448,13 +445,13 @@ void TestRandomUse::randomUse()
 
         QuizBefore = Lines(Quiz);
         EditorBefore = Lines(Editor);
-        QuizPositionBefore = Q->Position;
-        EditorPositionBefore = E->Position;
-        Edit1Before = E->Edit1->text();
-        Edit2Before = E->Edit2->text();
-        Edit1WasReadOnly = E->Edit1->isReadOnly();
-        Edit2WasReadOnly = E->Edit2->isReadOnly();
-        EditorEncodingBefore = E->Encoding;
+        QuizPositionBefore = Q->State().Position;
+        EditorPositionBefore = E->State().Position;
+        Edit1Before = Child<QLineEdit>(E.get(), "Edit1")->text();
+        Edit2Before = Child<QLineEdit>(E.get(), "Edit2")->text();
+        Edit1WasReadOnly = Child<QLineEdit>(E.get(), "Edit1")->isReadOnly();
+        Edit2WasReadOnly = Child<QLineEdit>(E.get(), "Edit2")->isReadOnly();
+        EditorEncodingBefore = E->State().Encoding;
         D->Step.clear();
         D->ClearRecord();
 
@@ -492,8 +489,8 @@ QString TestRandomUse::Check(const Action &action)
     QString problem = CheckBoxes(action);
     if (!problem.isEmpty())
         return problem;
-    if (Q->Position != -2 && (Q->Position < 0 || Q->Position % 2 != 0))
-        return QStringLiteral("quiz position %1").arg(Q->Position);
+    if (Q->State().Position != -2 && (Q->State().Position < 0 || Q->State().Position % 2 != 0))
+        return QStringLiteral("quiz position %1").arg(Q->State().Position);
     for (Window w : {Quiz, Editor})
         for (const QByteArray &line : Lines(w))
             if (line.contains('\0') || line.contains('\r') || line.contains('\n'))
@@ -539,7 +536,7 @@ QString TestRandomUse::Check(const Action &action)
                 const QString back = LineText::Decode(now.at(at + k), EditorEncodingBefore);
                 // A read-only box shows the start of a line too long to show whole.
                 const bool cut = (k == 0 ? Edit1WasReadOnly : Edit2WasReadOnly) && back.startsWith(typed);
-                const QString expected = EditorEncodingBefore == TLineEncoding::Cp932 ? Stored(typed) : typed;
+                const QString expected = EditorEncodingBefore == TLineEncoding::Cp932 ? Cp932::StoredForm(typed) : typed;
                 if (back != expected && !cut)
                     return QStringLiteral("typed \"%1\" was stored as \"%2\"").arg(Short(typed), Short(back));
                 if (action.What == Kind::Add)
@@ -704,16 +701,16 @@ void TestRandomUse::boxKeptFromAListInTheOtherEncoding()
     TForm2 editor;
     editor.FormCreate(&editor);
     seam.Choose(utf8);
-    editor.Open1->trigger();
-    QCOMPARE(editor.Edit2->text(), QStringLiteral("りんご"));
+    Child<QAction>(&editor, "Open1")->trigger();
+    QCOMPARE(Child<QLineEdit>(&editor, "Edit2")->text(), QStringLiteral("りんご"));
     // One line: Edit1 shows it, then the index error leaves Edit2 as it was.
     seam.Choose(oneLine).Answer(TModalResult::Ok);
-    editor.Open1->trigger();
-    QCOMPARE(editor.Edit2->text(), QStringLiteral("りんご"));
+    Child<QAction>(&editor, "Open1")->trigger();
+    QCOMPARE(Child<QLineEdit>(&editor, "Edit2")->text(), QStringLiteral("りんご"));
 
     seam.Answer(TModalResult::Yes);
-    QTest::mouseClick(editor.Button3, Qt::LeftButton);
-    QCOMPARE(LinesOf(*editor.WordList), (QByteArrayList{"x", Cp932::Encode(QStringLiteral("りんご")), "x"}));
+    QTest::mouseClick(Child<QPushButton>(&editor, "Button3"), Qt::LeftButton);
+    QCOMPARE(LinesOf(*editor.State().WordList), (QByteArrayList{"x", Cp932::Encode(QStringLiteral("りんご")), "x"}));
     QCOMPARE(seam.Errors, QStringList());
     QCOMPARE(seam.Pending(), 0);
 }
