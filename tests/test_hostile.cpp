@@ -6,6 +6,7 @@
 // names, saves that cannot succeed and a huge help text. Each must give the clear
 // error the system names (or the mended behaviour), at once, and lose nothing: the
 // list in memory and every file on disk stay as they were.
+#include "Controls.h"
 #include "Application.h"
 #include "Forms.h"
 #include "ScriptedDialogs.h"
@@ -38,15 +39,6 @@
 
 namespace {
 
-// A control of a window, by its designer name.
-template <class T>
-T *Child(QWidget *window, const char *name)
-{
-    T *child = window->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 enum Window { Quiz, Editor };
 

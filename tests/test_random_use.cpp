@@ -14,6 +14,7 @@
 // TAVI_RANDOM_SEED sets the first round's seed (rounds use seed, seed + 1, ...),
 // TAVI_RANDOM_ROUNDS and TAVI_RANDOM_STEPS the amount. A failure names the seed
 // and the step to replay.
+#include "Controls.h"
 #include "Application.h"
 #include "Cp932.h"
 #include "Forms.h"
@@ -42,15 +43,6 @@
 
 namespace {
 
-// A control of a window, by its designer name.
-template <class T>
-T *Child(QWidget *window, const char *name)
-{
-    T *child = window->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 enum Window { Quiz, Editor, About };
 enum class Kind { Other, Load, Save, Memorised, Swap, Add, Change, Close };

@@ -233,6 +233,17 @@ private:
 
 } // namespace
 
+// The save's two routes, each with and without unnamed temporary files.
+void RouteRows()
+{
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<bool>("noTmpFile");
+        QTest::newRow("renamed over") << false << false;
+        QTest::newRow("renamed over, no unnamed files") << false << true;
+        QTest::newRow("written in place") << true << false;
+        QTest::newRow("written in place, no unnamed files") << true << true;
+}
+
 class TestSave : public QObject {
     Q_OBJECT
 
@@ -254,12 +265,7 @@ private slots:
     // the saver itself, and only the modes it sees are checked.
     void newFilesGrantNoMoreThanTheList_data()
     {
-        QTest::addColumn<bool>("inPlace");
-        QTest::addColumn<bool>("noTmpFile");
-        QTest::newRow("renamed over") << false << false;
-        QTest::newRow("renamed over, no unnamed files") << false << true;
-        QTest::newRow("written in place") << true << false;
-        QTest::newRow("written in place, no unnamed files") << true << true;
+        RouteRows();
     }
 
     void newFilesGrantNoMoreThanTheList()
@@ -705,12 +711,7 @@ private slots:
     // or replaced: the save takes the next free name and leaves them as they are.
     void leftoversUnderTheSaveNamesKept_data()
     {
-        QTest::addColumn<bool>("inPlace");
-        QTest::addColumn<bool>("noTmpFile");
-        QTest::newRow("renamed over") << false << false;
-        QTest::newRow("renamed over, no unnamed files") << false << true;
-        QTest::newRow("written in place") << true << false;
-        QTest::newRow("written in place, no unnamed files") << true << true;
+        RouteRows();
     }
 
     void leftoversUnderTheSaveNamesKept()
