@@ -234,7 +234,7 @@ private:
 } // namespace
 
 // The save's two routes, each with and without unnamed temporary files.
-void RouteRows()
+static void RouteRows()
 {
         QTest::addColumn<bool>("inPlace");
         QTest::addColumn<bool>("noTmpFile");
