@@ -61,11 +61,15 @@ start_tavi() {
 # wait_window TITLE [SECONDS]: prints the id of the visible window titled exactly
 # TITLE, waiting for it to appear.
 wait_window() {
-  local title=$1 secs=${2:-20} id
-  id=$(timeout "$secs" xdotool search --sync --onlyvisible --name "^$(regex_quote "$title")\$" 2>/dev/null | head -n 1) ||
-    fail "no window '$title' within ${secs}s"
-  [ -n "$id" ] || fail "no window '$title'"
-  echo "$id"
+  local title=$1 secs=${2:-20} id i
+  # Polled, not --sync: a search meets windows that vanish under it (a dialog
+  # closing) and then ends with an X error instead of going on looking.
+  for ((i = 0; i < secs * 20; i++)); do
+    id=$(xdotool search --onlyvisible --name "^$(regex_quote "$title")\$" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  fail "no window '$title' within ${secs}s"
 }
 
 # wait_gone TITLE [SECONDS]: waits until no visible window has that title.
