@@ -448,11 +448,12 @@ QString TReplaceFile::Abandon() noexcept
             ::unlinkat(Dir, TempName.constData(), 0);
         if (!CopyTemp.isEmpty())
             ::unlinkat(Dir, CopyTemp.constData(), 0);
-        if (Touched && !PutBack()) {
-            kept = CopyPath();
+        // The room reserved past the old end goes again; where it cannot, the file
+        // is longer than the old list, so its copy stays as when the put-back fails.
+        if ((Touched && !PutBack()) || (Grown && !Touched && ::ftruncate(Target, off_t(OldSize)) != 0)) {
+            if (!CopyName.isEmpty())
+                kept = CopyPath();
         } else {
-            if (Grown && !Touched) // the room reserved past the old end
-                ::ftruncate(Target, off_t(OldSize));
             if (!CopyName.isEmpty()) {
                 if (::unlinkat(Dir, CopyName.constData(), 0) == 0)
                     SyncFolder(Copy);

@@ -55,7 +55,7 @@ int Save(const QString &target, const QString &lines, bool edited)
     const QByteArrayList before = Content(list);
     QByteArray outcome;
     int code = 0;
-    ::faccessat(AT_FDCWD, "/tavi-save-probe/begin", F_OK, 0);
+    (void)!::faccessat(AT_FDCWD, "/tavi-save-probe/begin", F_OK, 0);
     try {
         list.SaveToFile(target);
         outcome = "saved";
@@ -63,7 +63,7 @@ int Save(const QString &target, const QString &lines, bool edited)
         outcome = "failed\t" + e.Message().toUtf8();
         code = 1;
     }
-    ::faccessat(AT_FDCWD, "/tavi-save-probe/end", F_OK, 0);
+    (void)!::faccessat(AT_FDCWD, "/tavi-save-probe/end", F_OK, 0);
     if (Content(list) != before) {
         outcome += "\nlist changed";
         code = 3;
