@@ -37,13 +37,26 @@ fail() {
 }
 
 start_x() {
-  local fifo=$TMP/displayfd
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  local disp
-  read -r disp <"$fifo" || fail "Xvfb did not start"
-  export DISPLAY=:$disp
+  local fifo=$TMP/displayfd try i disp
+  # A server that does not answer its first client (seen now and then when many
+  # start and stop at once) is replaced by a new one.
+  for ((try = 0; try < 3; try++)); do
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    read -r disp <"$fifo" || fail "Xvfb did not start"
+    export DISPLAY=:$disp
+    for ((i = 0; i < 40; i++)); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    echo "Xvfb on $DISPLAY does not answer; starting another" >&2
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  done
+  fail "no Xvfb that answers"
 }
 
 install_program() {
