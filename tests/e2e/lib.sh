@@ -38,14 +38,17 @@ fail() {
 
 start_x() {
   local fifo=$TMP/displayfd try i disp
-  # A server that does not answer its first client (seen now and then when many
-  # start and stop at once) is replaced by a new one.
-  for ((try = 0; try < 3; try++)); do
+  # A display number of its own, not the lowest free one: the lowest is the one
+  # the scenario before just gave up, and a new server there was now and then
+  # unreachable for the program moments after it answered. A server that does not
+  # answer is replaced.
+  for ((try = 0; try < 5; try++)); do
     rm -f "$fifo"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb ":$((100 + RANDOM % 800))" -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+      3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
-    read -r disp <"$fifo" || fail "Xvfb did not start"
+    read -r disp <"$fifo" || continue # that number was taken
     export DISPLAY=:$disp
     for ((i = 0; i < 40; i++)); do
       xdpyinfo >/dev/null 2>&1 && return 0
